@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+// Everything the core asks of the person at the screen goes through here: the desktop program
+// answers with Qt windows, the command-line tool with the terminal, tests with a recording fake.
+// Texts keep their carriage returns; only the Qt implementation turns them into line breaks.
+class UserInterface {
+ public:
+  virtual ~UserInterface() = default;
+
+  // Modal box with the error icon and OK.
+  virtual void ShowError(const QString& text) = 0;
+  // Modal box with the information icon and OK.
+  virtual void ShowInformation(const QString& text) = 0;
+  // Modal box with the error icon, OK and Cancel; true when the answer is OK.
+  virtual bool AskOkCancel(const QString& text) = 0;
+
+  // File dialogs of the main window; an empty result means the user cancelled.
+  virtual QString AskOpenSetupFile() = 0;
+  virtual QString AskSaveSetupFile() = 0;
+
+  virtual void Beep() = 0;
+
+  // The progress window of a programming run.
+  virtual void SetStatusVisible(bool visible) = 0;
+  virtual bool StatusVisible() const = 0;
+  virtual void SetProgressMaximum(int maximum) = 0;
+  virtual void SetProgressPosition(int position) = 0;
+
+  // Runs the handlers of whatever events are pending, without waiting for more.
+  virtual void ProcessPendingEvents() = 0;
+};

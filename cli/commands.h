@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QStringList>
+
+// One command of the tool: args[0] is its name, the rest its arguments. Returns the exit status.
+struct CliCommand {
+  const char* name;
+  const char* synopsis;
+  int (*run)(const QStringList& args);
+};
+
+int RunShowCommand(const QStringList& args);

@@ -1,0 +1,48 @@
+#include <QCoreApplication>
+#include <array>
+
+#include "cli/cli_support.h"
+#include "cli/commands.h"
+#include "cli/terminal_ui.h"
+#include "setup/program_state.h"
+
+namespace {
+
+constexpr std::array kCommands = {
+    CliCommand{"show", "show FILE.stp [--json]       the settings of a setup file", RunShowCommand},
+};
+
+QString Usage() {
+  QString text = QStringLiteral(
+      "Usage: kardivo COMMAND [OPTIONS]\n"
+      "Sets up the USB Kardivo III card reader from scripts.\n\nCommands:\n");
+  for (const CliCommand& command : kCommands)
+    text += QStringLiteral("  %1\n").arg(QString::fromLatin1(command.synopsis));
+  text += QStringLiteral("\n'kardivo COMMAND --help' describes one command.\n");
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kardivo"));
+  TerminalUi ui;
+  State().ui = &ui;
+
+  const QStringList args = QCoreApplication::arguments().mid(1);
+  if (args.isEmpty()) {
+    PrintError(Usage());
+    return kExitFailure;
+  }
+  if (args.front() == QStringLiteral("--help") || args.front() == QStringLiteral("-h") ||
+      args.front() == QStringLiteral("help")) {
+    PrintOut(Usage());
+    return kExitOk;
+  }
+  for (const CliCommand& command : kCommands) {
+    if (args.front() == QLatin1String(command.name)) return command.run(args);
+  }
+  PrintError(QStringLiteral("kardivo: unknown command \"%1\"\n\n").arg(args.front()) + Usage());
+  return kExitFailure;
+}

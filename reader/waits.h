@@ -1,0 +1,12 @@
+#pragma once
+
+// The timed waits of reader transactions. Every wait blocks in a nested event loop (other
+// handlers run meanwhile) and never spins; tests replace the seam to see the lengths asked for.
+class Waits {
+ public:
+  virtual ~Waits() = default;
+  // Timer1 started with the interval; returns when its event has switched it off.
+  virtual void TimedWait(int milliseconds) = 0;
+  // As TimedWait, but also returns as soon as the main window is closing (f_do_close_app).
+  virtual void WaitUnlessClosing(int milliseconds) = 0;
+};

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the desktop utility. Arguments go to the program
+# (for example --emulate-reader to try it without a reader).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+exec "$root/build/app/kardivo-setup" "$@"

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test headless twice: in a normal build and
+# in an AddressSanitizer + UndefinedBehaviorSanitizer build.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+export QT_QPA_PLATFORM=offscreen
+"$root/scripts/install-deps.sh"
+
+echo "== Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)"
+BUILD_DIR="$root/build-asan" BUILD_TYPE=Debug "$root/scripts/build.sh" -DKARDIVO_SANITIZE=ON
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions="$root/tests/lsan.supp" \
+  ctest --test-dir "$root/build-asan" --output-on-failure -j2
+
+echo "== Normal build"
+"$root/scripts/build.sh"
+ctest --test-dir "$root/build" --output-on-failure -j2

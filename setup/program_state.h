@@ -1,0 +1,36 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "setup/records.h"
+
+class UserInterface;
+class Waits;
+class SequenceTexts;
+class HidDevice;
+
+constexpr int kReaderMemorySize = 105;
+using T_reader_image = std::array<uint8_t, kReaderMemorySize>;
+
+// The program-wide records and flags of one run, kept together so that tests can reset them.
+struct ProgramState {
+  T_setup_data setup_data{};
+  T_general_settings general_settings{};
+  T_global_vars global_vars{};
+  T_reader_image reader_image{};
+  T_reader_image read_back_buffer{};
+  uint8_t custom_mode = 0;
+  uint8_t fixed_setup_number = 0;
+  uint8_t programming_busy = 0;
+  HidDevice* current_device = nullptr;
+
+  // The seams the core reaches the outside through; set by whoever runs the core.
+  UserInterface* ui = nullptr;
+  Waits* waits = nullptr;
+  const SequenceTexts* sequence_texts = nullptr;
+};
+
+ProgramState& State();
+// Zero-fills the records and flags; the seams are kept.
+void ResetProgramState();

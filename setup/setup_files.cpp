@@ -1,0 +1,207 @@
+#include "setup/setup_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstring>
+#include <memory>
+
+#include "app/user_interface.h"
+#include "setup/file_error.h"
+#include "setup/program_state.h"
+#include "setup/short_string.h"
+
+namespace {
+
+const QString kVersion = QStringLiteral("1.00");
+
+void SetVersion(ShortStr& version) {
+  version.length = 4;
+  std::memcpy(version.chars, "1.00", 4);
+}
+
+void ShowError(const QString& text) {
+  if (State().ui != nullptr) State().ui->ShowError(text);
+}
+
+QString Reason(const QString& action, const QString& path, const QString& why) {
+  return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), why);
+}
+
+// Reads up to `size` bytes of the file into `buffer`; returns how many were read.
+qint64 ReadFileInto(const QString& path, void* buffer, qint64 size) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw FileError(Reason(QStringLiteral("Cannot open"), path, file.errorString()));
+  const qint64 read = file.read(static_cast<char*>(buffer), size);
+  if (read < 0) throw FileError(Reason(QStringLiteral("Cannot read"), path, file.errorString()));
+  return read;
+}
+
+// Replaces the file as a whole: a failed or short write leaves the previous file untouched.
+bool WriteFileAtomically(const QString& path, const void* data, qint64 size) {
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    throw FileError(Reason(QStringLiteral("Cannot create"), path, file.errorString()));
+  const qint64 written = file.write(static_cast<const char*>(data), size);
+  if (written != size) {
+    file.cancelWriting();
+    ShowError(kWriteErrorMessage);
+    return false;
+  }
+  if (!file.commit())
+    throw FileError(Reason(QStringLiteral("Cannot write"), path, file.errorString()));
+  return true;
+}
+
+bool VersionAccepted(const T_setup_data& record) {
+  const int compared = std::min<int>(record.version_compare_length, record.version.length);
+  const QByteArray version(reinterpret_cast<const char*>(record.version.chars), compared);
+  return version == kVersion.toLatin1();
+}
+
+}  // namespace
+
+void SetDefaultSetup() {
+  T_setup_data& setup = State().setup_data;
+  setup.version_compare_length = 4;
+  SetVersion(setup.version);
+  setup.track1 = 0;
+  setup.track2 = 1;
+  setup.track3 = 0;
+  setup.aamva = 0;
+  setup.checksum = 0;
+  setup.bf_checksum = 0;
+  setup.reserved = 0;
+  setup.min_chars = 1;
+  setup.max_chars = 37;
+  setup.from_pos = 1;
+  setup.chars_to_send = 37;
+  for (SequenceSlot& slot : setup.sequences) {
+    slot.spare = 0;
+    slot.text.length = 0;
+  }
+  std::memset(setup.fill, 0, sizeof setup.fill);
+}
+
+void SetDefaultGeneralSettings() {
+  T_general_settings& settings = State().general_settings;
+  settings.version_compare_length = 4;
+  SetVersion(settings.version);
+  settings.name_spare = 11;
+  StringToShortStr(kDefaultSetupFileName, settings.setup_file_name);
+  for (SpareString& spare : settings.spares) {
+    spare.spare = 0;
+    spare.text.length = 0;
+  }
+  std::memset(settings.fill, 0, sizeof settings.fill);
+}
+
+void LoadGeneralSettings() {
+  SetDefaultGeneralSettings();
+  const QString& path = State().global_vars.general_settings_file_path_name;
+  if (!QFileInfo::exists(path)) {
+    SaveGeneralSettings();
+    return;
+  }
+  T_general_settings& settings = State().general_settings;
+  if (ReadFileInto(path, &settings, sizeof settings) < qint64{sizeof settings}) {
+    SetDefaultGeneralSettings();
+    SaveGeneralSettings();
+    ShowError(kOldGeneralSettingsMessage);
+  }
+}
+
+bool SaveGeneralSettings() {
+  const T_general_settings& settings = State().general_settings;
+  return WriteFileAtomically(State().global_vars.general_settings_file_path_name, &settings,
+                             sizeof settings);
+}
+
+QString CurrentSetupFileName() { return ShortStrToString(State().general_settings.setup_file_name); }
+
+SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record) {
+  auto buffer = std::make_unique<T_setup_data>();
+  const qint64 read = ReadFileInto(path, buffer.get(), sizeof(T_setup_data));
+  if (read < qint64{sizeof(T_setup_data)} || !VersionAccepted(*buffer))
+    return SetupFileCheck::Rejected;
+  record = *buffer;
+  return SetupFileCheck::Accepted;
+}
+
+bool LoadSetupFile() {
+  const QString name = CurrentSetupFileName();
+  if (!QFileInfo::exists(name)) {
+    SetDefaultSetup();
+    SaveSetupFile();
+    return false;
+  }
+  SetDefaultSetup();
+  if (ReadSetupFile(name, State().setup_data) == SetupFileCheck::Rejected) {
+    ShowError(kOldSetupFileMessage);
+    return false;
+  }
+  return true;
+}
+
+bool SaveSetupFile() {
+  const T_setup_data& setup = State().setup_data;
+  return WriteFileAtomically(CurrentSetupFileName(), &setup, sizeof setup);
+}
+
+bool OpenSetupFile(const QString& name) {
+  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty()) {
+    ShowError(problem);
+    return false;
+  }
+  if (!QFileInfo::exists(name))
+    throw FileError(Reason(QStringLiteral("Cannot open"), name, QStringLiteral("No such file")));
+  auto loaded = std::make_unique<T_setup_data>(State().setup_data);
+  if (ReadSetupFile(name, *loaded) == SetupFileCheck::Rejected) {
+    ShowError(kOldSetupFileMessage);
+    return false;
+  }
+  State().setup_data = *loaded;
+  StringToShortStr(name, State().general_settings.setup_file_name);
+  return true;
+}
+
+bool SaveSetupFileAs(const QString& name) {
+  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty()) {
+    ShowError(problem);
+    return false;
+  }
+  ShortStr& current = State().general_settings.setup_file_name;
+  const ShortStr previous = current;
+  StringToShortStr(name, current);
+  try {
+    if (SaveSetupFile()) return true;
+  } catch (const FileError&) {
+    current = previous;
+    throw;
+  }
+  current = previous;
+  return false;
+}
+
+QString GeneralSettingsPathFor(const QString& program_file) {
+  const QFileInfo program(program_file);
+  const QString path = program.fileName().contains(u'.')
+                           ? program_file.left(program_file.size() - 3) + QStringLiteral("INI")
+                           : program_file + QStringLiteral(".INI");
+  if (QFileInfo(program.absolutePath()).isWritable()) return path;
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+  QDir().mkpath(folder);
+  return QDir(folder).filePath(QFileInfo(path).fileName());
+}
+
+QString SetupFileNameProblem(const QString& name) {
+  if (FitsShortStr(name)) return {};
+  return QStringLiteral(
+             "The file name \"%1\" cannot be kept as the current setup file: it is longer than "
+             "255 bytes or holds characters outside code page 1255 (Hebrew). Choose a shorter name "
+             "or a folder and name without such characters.")
+      .arg(QDir::toNativeSeparators(name));
+}

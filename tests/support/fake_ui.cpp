@@ -1,0 +1,57 @@
+#include "tests/support/fake_ui.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+template <typename T>
+T PopFront(std::deque<T>& queue, T fallback) {
+  if (queue.empty()) return fallback;
+  T value = queue.front();
+  queue.pop_front();
+  return value;
+}
+
+}  // namespace
+
+void FakeUi::ShowError(const QString& text) {
+  messages.push_back({Message::Error, text});
+  if (on_message) on_message(messages.back());
+}
+
+void FakeUi::ShowInformation(const QString& text) {
+  messages.push_back({Message::Information, text});
+  if (on_message) on_message(messages.back());
+}
+
+bool FakeUi::AskOkCancel(const QString& text) {
+  messages.push_back({Message::Question, text});
+  if (on_message) on_message(messages.back());
+  return PopFront(answers, false);
+}
+
+QString FakeUi::AskOpenSetupFile() { return PopFront(open_names, QString()); }
+
+QString FakeUi::AskSaveSetupFile() { return PopFront(save_names, QString()); }
+
+void FakeUi::SetStatusVisible(bool visible) {
+  status_visible = visible;
+  status_changes.push_back(visible);
+}
+
+void FakeUi::SetProgressPosition(int position) {
+  progress_position = position;
+  progress_positions.push_back(position);
+}
+
+void FakeUi::ProcessPendingEvents() {
+  ++pending_event_calls;
+  if (on_process_events) on_process_events();
+  if (process_qt_events) QCoreApplication::processEvents();
+}
+
+QStringList FakeUi::Texts() const {
+  QStringList texts;
+  for (const Message& message : messages) texts << message.text;
+  return texts;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "app/user_interface.h"
+
+// Records every call of the core to the user, answers questions and dialogs from scripts.
+class FakeUi : public UserInterface {
+ public:
+  struct Message {
+    enum Kind { Error, Information, Question } kind;
+    QString text;
+    bool operator==(const Message&) const = default;
+  };
+
+  void ShowError(const QString& text) override;
+  void ShowInformation(const QString& text) override;
+  bool AskOkCancel(const QString& text) override;
+  QString AskOpenSetupFile() override;
+  QString AskSaveSetupFile() override;
+  void Beep() override { ++beeps; }
+  void SetStatusVisible(bool visible) override;
+  bool StatusVisible() const override { return status_visible; }
+  void SetProgressMaximum(int maximum) override { progress_maximum = maximum; }
+  void SetProgressPosition(int position) override;
+  void ProcessPendingEvents() override;
+
+  QStringList Texts() const;
+
+  std::vector<Message> messages;
+  std::deque<bool> answers;          // for AskOkCancel; false (Cancel) when empty
+  std::deque<QString> open_names;    // for AskOpenSetupFile; empty (cancel) when none left
+  std::deque<QString> save_names;    // for AskSaveSetupFile
+  int beeps = 0;
+  bool status_visible = false;
+  std::vector<bool> status_changes;  // every SetStatusVisible call, in order
+  int progress_maximum = 0;
+  int progress_position = 0;
+  std::vector<int> progress_positions;
+  int pending_event_calls = 0;
+  // Runs inside a message box (the user is looking at it while events go on).
+  std::function<void(const Message&)> on_message;
+  // Runs each time pending events are processed.
+  std::function<void()> on_process_events;
+  // Also process the real Qt events (for tests with real timers or windows).
+  bool process_qt_events = false;
+};
