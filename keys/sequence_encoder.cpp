@@ -1,0 +1,126 @@
+#include "keys/sequence_encoder.h"
+
+#include <QStringDecoder>
+
+#include "app/user_interface.h"
+#include "keys/key_table.h"
+#include "keys/sequence_texts.h"
+#include "setup/program_state.h"
+#include "setup/short_string.h"
+
+namespace {
+
+constexpr int kMaxTextLength = 255;
+constexpr int kLastPreambleSlot = 2;
+constexpr int kLastPostambleSlot = 5;
+constexpr int kPreambleOffset = 8;
+constexpr int kPostambleOffset = 56;
+const QByteArray kDelayName = QByteArrayLiteral("delay");
+
+uint8_t ModifierBit(uint8_t modifier_entry) {
+  switch (modifier_entry) {
+    case 1:
+      return 0x02;  // Shift
+    case 2:
+      return 0x01;  // Ctrl
+    default:
+      return 0x04;  // Alt
+  }
+}
+
+// The text as a slot holds it: code page 1255, at most 255 bytes.
+QByteArray ShortStrText(const QString& text) {
+  ShortStr field{};
+  StringToShortStr(text, field);
+  return ShortStrBytes(field);
+}
+
+QString SlotText(uint8_t slot) {
+  const SequenceTexts* texts = State().sequence_texts;
+  return texts != nullptr ? texts->SlotText(slot) : QString();
+}
+
+void StoreBytes(int offset) {
+  T_global_vars& vars = State().global_vars;
+  for (const char byte : ShortStrBytes(vars.str_usb_result)) {
+    State().reader_image.at(vars.index_transm_array + offset) = static_cast<uint8_t>(byte);
+    ++vars.index_transm_array;
+  }
+}
+
+bool StoreIfItFits(const QString& message, void (*store)()) {
+  if (State().global_vars.str_usb_result.length > kMaxSequenceBytes) {
+    if (State().ui != nullptr) State().ui->ShowError(message);
+    return false;
+  }
+  store();
+  return true;
+}
+
+}  // namespace
+
+SequenceEncoding EncodeSequenceBytes(QByteArray text) {
+  SequenceEncoding result;
+  QByteArray& output = result.bytes;
+  QByteArray token;
+  for (int token_count = 0; token_count < kMaxSequenceTokens; ++token_count) {
+    NextToken(text, kMaxTextLength, token);
+    if (token.isEmpty()) break;
+    const QByteArray written = token;
+    const bool bracketed = token.size() >= 2 && token.startsWith('<');
+    if (bracketed) token = token.mid(1, token.size() - 2);
+
+    uint8_t modifier = 0;
+    QByteArray matched_name;
+    bool names_key = false;
+    if (const uint8_t m = bracketed ? FindModifier(token) : 0; m != 0) {
+      matched_name = KeyName(m);
+      modifier = ModifierBit(m);
+      token.remove(0, matched_name.size());
+      if (token.isEmpty()) {
+        output.append(static_cast<char>(modifier));
+        output.append(static_cast<char>(KeyTableEntry(m).code));
+        names_key = true;
+      }
+      // A letter after a modifier means the unshifted key: "<CtrlA>" is Ctrl with the A key.
+      if (token.size() == 1 && token[0] >= 'A' && token[0] <= 'Z') token = token.toLower();
+    }
+    if (const uint8_t k = FindKey(token); k != 0) {
+      const KeyEntry& key = KeyTableEntry(k);
+      matched_name = KeyName(k);
+      names_key = true;
+      if (key.shift != 0) modifier |= 0x02;
+      if (matched_name != kDelayName) output.append(static_cast<char>(modifier));
+      output.append(static_cast<char>(key.code));
+    }
+    // The delay byte stands alone; every other token, even one that names nothing, ends with the
+    // separator.
+    if (matched_name != kDelayName) output.append(static_cast<char>(kKeySeparator));
+    if (!names_key) result.unknown_tokens.append(written);
+  }
+  return result;
+}
+
+QByteArray EncodeSequenceText(const QString& text) {
+  return EncodeSequenceBytes(ShortStrText(text)).bytes;
+}
+
+QStringList UnknownTokens(const QString& text) {
+  QStringList tokens;
+  for (const QByteArray& token : EncodeSequenceBytes(ShortStrText(text)).unknown_tokens)
+    tokens.append(QStringDecoder("windows-1255").decode(token));
+  return tokens;
+}
+
+bool EncodeSequence(uint8_t slot) {
+  if (slot > kLastPostambleSlot) return false;
+  T_global_vars& vars = State().global_vars;
+  vars.index_transm_array = 1;
+  SetShortStrBytes(EncodeSequenceText(SlotText(slot)), vars.str_usb_result);
+  if (slot <= kLastPreambleSlot) return StoreIfItFits(kPreambleTooLongMessage, StorePreambleBytes);
+  return StoreIfItFits(kPostambleTooLongMessage, StorePostambleBytes);
+}
+
+void StorePreambleBytes() { StoreBytes(kPreambleOffset); }
+
+void StorePostambleBytes() { StoreBytes(kPostambleOffset); }

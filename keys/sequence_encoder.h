@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+// The reader keeps at most this many encoded bytes per preamble and per postamble.
+constexpr int kMaxSequenceBytes = 32;
+// Tokens read from one sequence text; the rest of the text is ignored.
+constexpr int kMaxSequenceTokens = 33;
+
+inline const QString kPreambleTooLongMessage =
+    QStringLiteral("Not enough memory in USB Reader for Preamble !!");
+inline const QString kPostambleTooLongMessage =
+    QStringLiteral("Not enough memory in USB Reader for Postamble !!");
+
+// The reader's bytes for a sequence text already in code page 1255, and the tokens among those
+// read that name no reader key: each of them became a lone separator and types nothing.
+struct SequenceEncoding {
+  QByteArray bytes;
+  QList<QByteArray> unknown_tokens;
+};
+SequenceEncoding EncodeSequenceBytes(QByteArray text);
+
+// The same for a slot's text as the user sees it: converted to code page 1255 and cut to 255
+// bytes first, exactly as EncodeSequence reads a slot. Touch no program-wide record.
+QByteArray EncodeSequenceText(const QString& text);
+QStringList UnknownTokens(const QString& text);
+
+// Encodes the text of sequence slot 0 to 5 into str_usb_result and, when it fits the reader,
+// stores it into the preamble (slots 0 to 2) or postamble (slots 3 to 5) area of the reader
+// image. Otherwise tells the user and stores nothing. True when stored.
+bool EncodeSequence(uint8_t slot);
+// Copy str_usb_result into the image from index 9 or 57 on.
+void StorePreambleBytes();
+void StorePostambleBytes();
