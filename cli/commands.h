@@ -10,3 +10,5 @@ struct CliCommand {
 };
 
 int RunShowCommand(const QStringList& args);
+int RunEncodeCommand(const QStringList& args);
+int RunImageCommand(const QStringList& args);

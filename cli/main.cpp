@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::array kCommands = {
     CliCommand{"show", "show FILE.stp [--json]       the settings of a setup file", RunShowCommand},
+    CliCommand{"encode", "encode TEXT [--json]         the reader bytes of a sequence text",
+               RunEncodeCommand},
+    CliCommand{"image", "image [FILE.stp] [--fixed N] [--json]  the 105-byte reader image",
+               RunImageCommand},
 };
 
 QString Usage() {

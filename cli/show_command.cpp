@@ -30,9 +30,11 @@ QJsonObject SetupAsJson(const T_setup_data& setup) {
 }
 
 QString SetupAsText(const T_setup_data& setup) {
-  const auto flag = [](uint8_t value) { return value != 0 ? QStringLiteral("on") : QStringLiteral("off"); };
+  const auto flag = [](uint8_t value) {
+    return value != 0 ? QStringLiteral("on") : QStringLiteral("off");
+  };
   static const char* const kSlotNames[kSequenceSlotCount] = {
-      "Track 1 preamble", "Track 2 preamble", "Track 3 preamble",
+      "Track 1 preamble",  "Track 2 preamble",  "Track 3 preamble",
       "Track 1 postamble", "Track 2 postamble", "Track 3 postamble"};
   QString text;
   const auto line = [&text](const QString& label, const QString& value) {

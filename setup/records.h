@@ -22,21 +22,21 @@ static_assert(sizeof(SequenceSlot) == 257);
 constexpr int kSequenceSlotCount = 6;
 
 struct T_setup_data {
-  uint8_t version_compare_length;  // 0
-  ShortStr version;                // 1
-  uint8_t track1;                  // 257
-  uint8_t track2;                  // 258
-  uint8_t track3;                  // 259
-  uint8_t aamva;                   // 260
-  uint8_t checksum;                // 261
-  uint8_t bf_checksum;             // 262
-  uint8_t reserved;                // 263
-  uint8_t min_chars;               // 264
-  uint8_t max_chars;               // 265
-  uint8_t from_pos;                // 266
-  uint8_t chars_to_send;           // 267
+  uint8_t version_compare_length;              // 0
+  ShortStr version;                            // 1
+  uint8_t track1;                              // 257
+  uint8_t track2;                              // 258
+  uint8_t track3;                              // 259
+  uint8_t aamva;                               // 260
+  uint8_t checksum;                            // 261
+  uint8_t bf_checksum;                         // 262
+  uint8_t reserved;                            // 263
+  uint8_t min_chars;                           // 264
+  uint8_t max_chars;                           // 265
+  uint8_t from_pos;                            // 266
+  uint8_t chars_to_send;                       // 267
   SequenceSlot sequences[kSequenceSlotCount];  // 268: Track 1, 2, 3 preambles, then postambles
-  uint8_t fill[8191];                      // 1810
+  uint8_t fill[8191];                          // 1810
 };
 static_assert(sizeof(T_setup_data) == 10001);
 static_assert(offsetof(T_setup_data, track1) == 257);

@@ -120,7 +120,9 @@ bool SaveGeneralSettings() {
                              sizeof settings);
 }
 
-QString CurrentSetupFileName() { return ShortStrToString(State().general_settings.setup_file_name); }
+QString CurrentSetupFileName() {
+  return ShortStrToString(State().general_settings.setup_file_name);
+}
 
 SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record) {
   auto buffer = std::make_unique<T_setup_data>();

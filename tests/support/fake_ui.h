@@ -32,9 +32,9 @@ class FakeUi : public UserInterface {
   QStringList Texts() const;
 
   std::vector<Message> messages;
-  std::deque<bool> answers;          // for AskOkCancel; false (Cancel) when empty
-  std::deque<QString> open_names;    // for AskOpenSetupFile; empty (cancel) when none left
-  std::deque<QString> save_names;    // for AskSaveSetupFile
+  std::deque<bool> answers;        // for AskOkCancel; false (Cancel) when empty
+  std::deque<QString> open_names;  // for AskOpenSetupFile; empty (cancel) when none left
+  std::deque<QString> save_names;  // for AskSaveSetupFile
   int beeps = 0;
   bool status_visible = false;
   std::vector<bool> status_changes;  // every SetStatusVisible call, in order

@@ -1,0 +1,27 @@
+#include "app/application_windows.h"
+
+#include "app/about_window.h"
+#include "app/main_window.h"
+#include "app/qt_user_interface.h"
+#include "reader/status.h"
+#include "testkeys/tstkeys.h"
+
+ApplicationWindows::ApplicationWindows(const QString& program_file, QtUserInterface* ui)
+    : frmSettings(std::make_unique<TfrmSettings>(program_file)),
+      frmAbout(std::make_unique<TfrmAbout>()),
+      formTestKeys(std::make_unique<TformTestKeys>()),
+      StatusForm(std::make_unique<TStatusForm>()) {
+  frmSettings->SetCompanions(frmAbout.get(), formTestKeys.get());
+  if (ui != nullptr) {
+    ui->SetDialogParent(frmSettings.get());
+    ui->SetStatusForm(StatusForm.get());
+  }
+}
+
+// The main window goes last, as its destruction ends the run.
+ApplicationWindows::~ApplicationWindows() {
+  StatusForm.reset();
+  formTestKeys.reset();
+  frmAbout.reset();
+  frmSettings.reset();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class TfrmSettings;
+class TfrmAbout;
+class TformTestKeys;
+class TStatusForm;
+class QtUserInterface;
+
+// The four windows of the run, created in order (the main window first) and kept for the whole
+// run. `ui` may be null when a test has put its own user interface into State().
+class ApplicationWindows {
+ public:
+  ApplicationWindows(const QString& program_file, QtUserInterface* ui);
+  ~ApplicationWindows();
+
+  std::unique_ptr<TfrmSettings> frmSettings;
+  std::unique_ptr<TfrmAbout> frmAbout;
+  std::unique_ptr<TformTestKeys> formTestKeys;
+  std::unique_ptr<TStatusForm> StatusForm;
+};

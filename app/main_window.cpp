@@ -1,0 +1,139 @@
+#include "app/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+#include "app/about_window.h"
+#include "app/radio_group.h"
+#include "app/user_interface.h"
+#include "app/wait_until_hidden.h"
+#include "setup/file_error.h"
+#include "setup/program_state.h"
+#include "setup/setup_files.h"
+#include "setup/short_string.h"
+#include "setup/window_sequence_texts.h"
+#include "testkeys/tstkeys.h"
+#include "ui_settings.h"
+
+TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TfrmSettings>()) {
+  ui_->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  // Sequence texts hold "<" and ">": never let a label read them as markup.
+  ui_->lblTrack2Preamble->setTextFormat(Qt::PlainText);
+  ui_->lblTrack2Postamble->setTextFormat(Qt::PlainText);
+  setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
+  key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
+  sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
+  State().sequence_texts = sequence_texts_.get();
+  ConnectMenu();
+  FormCreate(program_file);
+}
+
+TfrmSettings::~TfrmSettings() {
+  if (State().sequence_texts == sequence_texts_.get()) State().sequence_texts = nullptr;
+}
+
+void TfrmSettings::SetCompanions(TfrmAbout* about, TformTestKeys* test_keys) {
+  about_ = about;
+  test_keys_ = test_keys;
+}
+
+void TfrmSettings::ConnectMenu() {
+  connect(ui_->New1, &QAction::triggered, this, [this] { New1Click(); });
+  connect(ui_->Open1, &QAction::triggered, this, [this] { Open1Click(); });
+  connect(ui_->Save1, &QAction::triggered, this, [this] { Save1Click(); });
+  connect(ui_->SaveAs1, &QAction::triggered, this, [this] { SaveAs1Click(); });
+  connect(ui_->Exit1, &QAction::triggered, this, [this] { Exit1Click(); });
+  connect(ui_->Custom1, &QAction::triggered, this, [this] { Custom1Click(); });
+  connect(ui_->PredefinedSetup1, &QAction::triggered, this, [this] { PredefinedSetup1Click(); });
+  connect(ui_->About1, &QAction::triggered, this, [this] { About1Click(); });
+}
+
+void TfrmSettings::FormCreate(const QString& program_file) {
+  // A refused file operation cuts start-up short; the window opens with what was reached.
+  RunCommand([&] { InitMainWindow(program_file); });
+}
+
+void TfrmSettings::InitMainWindow(const QString& program_file) {
+  ProgramState& state = State();
+  state.custom_mode = 1;
+  state.global_vars.general_settings_file_path_name = GeneralSettingsPathFor(program_file);
+  LoadGeneralSettings();
+  if (state.general_settings.setup_file_name.length == 0)
+    StringToShortStr(kDefaultSetupFileName, state.general_settings.setup_file_name);
+  LoadSetupFile();
+  SetupToForm();
+  state.global_vars.f_do_close_app = false;
+  state.global_vars.last_edit_selected = 1;
+  state.fixed_setup_number = 0;
+  state.programming_busy = 0;
+  ui_->ListBoxKeys->setCurrentRow(0);
+}
+
+bool TfrmSettings::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate) FormActivate();
+  return QMainWindow::event(event);
+}
+
+void TfrmSettings::FormActivate() {
+  if (Activated) return;
+  Activated = true;
+  ui_->cbTrack2->setFocus();
+}
+
+void TfrmSettings::closeEvent(QCloseEvent* event) {
+  if (FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TfrmSettings::FormCloseQuery() {
+  State().global_vars.f_do_close_app = true;
+  try {
+    SaveGeneralSettings();
+  } catch (const FileError& error) {
+    State().ui->ShowError(error.text());
+    return false;
+  }
+  return true;
+}
+
+void TfrmSettings::Exit1Click() {
+  // Ends the event loop without a close request: the general-settings file is not written.
+  QCoreApplication::exit(0);
+}
+
+void TfrmSettings::Custom1Click() {
+  State().custom_mode = 1;
+  ui_->FixedPanel2->hide();
+  ui_->Panel1->show();
+}
+
+void TfrmSettings::PredefinedSetup1Click() {
+  State().custom_mode = 0;
+  ui_->Panel1->hide();
+  ui_->FixedPanel2->show();
+}
+
+void TfrmSettings::About1Click() { RunWhileShown(about_); }
+
+void TfrmSettings::RunWhileShown(QWidget* window) {
+  setEnabled(false);
+  window->show();
+  WaitUntilHidden(window);
+  setEnabled(true);
+  show();
+  activateWindow();
+  setFocus();
+}
+
+void TfrmSettings::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+  } catch (const FileError& error) {
+    State().ui->ShowError(error.text());
+  }
+}

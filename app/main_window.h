@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TfrmSettings;
+}
+class RadioGroup;
+class TfrmAbout;
+class TformTestKeys;
+class WindowSequenceTexts;
+
+// The main window: it owns every control of the setup and lives for the whole run.
+class TfrmSettings : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // The general-settings file is derived from program_file.
+  explicit TfrmSettings(const QString& program_file, QWidget* parent = nullptr);
+  ~TfrmSettings() override;
+
+  Ui::TfrmSettings& Controls() { return *ui_; }
+  RadioGroup& SetupRadioGroup() { return *setup_radio_group_; }
+  RadioGroup& rgKeySource() { return *key_source_; }
+
+  // The windows created after this one; About and Test use them.
+  void SetCompanions(TfrmAbout* about, TformTestKeys* test_keys);
+
+  bool Activated = false;
+
+  // Window and record transfer, and the setup caption.
+  void SetupToForm();
+  void FormToSetup();
+
+  // Menu commands.
+  void New1Click();
+  void Open1Click();
+  void Save1Click();
+  void SaveAs1Click();
+  void Exit1Click();
+  void Custom1Click();
+  void PredefinedSetup1Click();
+  void About1Click();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate(const QString& program_file);
+  void InitMainWindow(const QString& program_file);
+  void FormActivate();
+  bool FormCloseQuery();
+  void ConnectMenu();
+  void ShowSetupCaption();
+  // Runs a command; a refused file operation ends it and is shown in an error box.
+  void RunCommand(const std::function<void()>& command);
+  // Disables this window while `window` shows, keeps events flowing, then takes the focus back.
+  void RunWhileShown(QWidget* window);
+
+  std::unique_ptr<Ui::TfrmSettings> ui_;
+  std::unique_ptr<RadioGroup> setup_radio_group_;
+  std::unique_ptr<RadioGroup> key_source_;
+  std::unique_ptr<WindowSequenceTexts> sequence_texts_;
+  TfrmAbout* about_ = nullptr;
+  TformTestKeys* test_keys_ = nullptr;
+};

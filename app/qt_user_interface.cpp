@@ -1,0 +1,85 @@
+#include "app/qt_user_interface.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "app/application_title.h"
+#include "reader/status.h"
+
+namespace {
+
+// Message texts use carriage returns as line breaks.
+QString DisplayText(const QString& text) {
+  QString shown = text;
+  shown.replace(u'\r', u'\n');
+  return shown;
+}
+
+QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
+                                    QMessageBox::StandardButtons buttons) {
+  QMessageBox box(icon, kApplicationTitle, DisplayText(text), buttons, parent);
+  box.setTextFormat(Qt::PlainText);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QString& last_name) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(mode);
+  dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                     : QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("mcr config (*.stp)"));
+  dialog.setDefaultSuffix(QStringLiteral("stp"));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.selectFile(last_name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  last_name = dialog.selectedFiles().front();
+  return last_name;
+}
+
+}  // namespace
+
+void QtUserInterface::ShowError(const QString& text) {
+  ShowBox(dialog_parent_, QMessageBox::Critical, text, QMessageBox::Ok);
+}
+
+void QtUserInterface::ShowInformation(const QString& text) {
+  ShowBox(dialog_parent_, QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+bool QtUserInterface::AskOkCancel(const QString& text) {
+  return ShowBox(dialog_parent_, QMessageBox::Critical, text,
+                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+QString QtUserInterface::AskOpenSetupFile() {
+  return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptOpen, last_open_name_);
+}
+
+QString QtUserInterface::AskSaveSetupFile() {
+  return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptSave, last_save_name_);
+}
+
+void QtUserInterface::Beep() { QApplication::beep(); }
+
+void QtUserInterface::SetStatusVisible(bool visible) {
+  if (status_form_ != nullptr) status_form_->setVisible(visible);
+}
+
+bool QtUserInterface::StatusVisible() const {
+  return status_form_ != nullptr && status_form_->isVisible();
+}
+
+void QtUserInterface::SetProgressMaximum(int maximum) {
+  if (status_form_ != nullptr) status_form_->ProgressBar1()->setMaximum(maximum);
+}
+
+void QtUserInterface::SetProgressPosition(int position) {
+  if (status_form_ == nullptr) return;
+  QProgressBar* bar = status_form_->ProgressBar1();
+  // A position past the maximum (the closing command's 255) shows as full.
+  bar->setValue(std::min(position, bar->maximum()));
+}
+
+void QtUserInterface::ProcessPendingEvents() { QCoreApplication::processEvents(); }

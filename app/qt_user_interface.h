@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include "app/user_interface.h"
+
+class QWidget;
+class TStatusForm;
+
+// The desktop program's user: Qt message boxes, file dialogs and the status window.
+class QtUserInterface : public UserInterface {
+ public:
+  void SetStatusForm(TStatusForm* status_form) { status_form_ = status_form; }
+  // Message boxes and dialogs open over this window.
+  void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
+
+  void ShowError(const QString& text) override;
+  void ShowInformation(const QString& text) override;
+  bool AskOkCancel(const QString& text) override;
+  QString AskOpenSetupFile() override;
+  QString AskSaveSetupFile() override;
+  void Beep() override;
+  void SetStatusVisible(bool visible) override;
+  bool StatusVisible() const override;
+  void SetProgressMaximum(int maximum) override;
+  void SetProgressPosition(int position) override;
+  void ProcessPendingEvents() override;
+
+ private:
+  TStatusForm* status_form_ = nullptr;
+  QWidget* dialog_parent_ = nullptr;
+  // Each dialog starts from the name chosen in it last time.
+  QString last_open_name_ = QStringLiteral("default");
+  QString last_save_name_ = QStringLiteral("default");
+};

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <cstring>
+
+#include "setup/file_error.h"
+#include "setup/setup_files.h"
+#include "setup/short_string.h"
+#include "tests/support/state_fixture.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// A valid setup file whose every byte outside the checked fields is distinct from the defaults.
+QByteArray CraftedSetupFile(int size = 10001) {
+  QByteArray bytes(size, '\0');
+  for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 251);
+  bytes[0] = 4;
+  bytes[1] = 4;
+  std::memcpy(bytes.data() + 2, "1.00", 4);
+  return bytes;
+}
+
+QByteArray BytesOf(const T_setup_data& record) {
+  return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+QString SlotText(int slot) { return ShortStrToString(State().setup_data.sequences[slot].text); }
+
+class SetupFilesTest : public StateFixture {
+ protected:
+  void UseSetupFile(const QString& name) {
+    StringToShortStr(Path(name), State().general_settings.setup_file_name);
+  }
+};
+
+TEST_F(SetupFilesTest, MissingSetupFileIsCreatedWithTheDefaultsLayout) {
+  UseSetupFile("new.stp");
+  EXPECT_FALSE(LoadSetupFile());
+  EXPECT_TRUE(ui.messages.empty());
+
+  const QByteArray file = ReadAll(Path("new.stp"));
+  ASSERT_EQ(file.size(), 10001);
+  const QByteArray header = QByteArray::fromHex("04 04 31 2E 30 30");
+  EXPECT_EQ(file.left(6), header);
+  const QByteArray flags_and_limits = QByteArray::fromHex("00 01 00 00 00 00 00 01 25 01 25");
+  EXPECT_EQ(file.mid(257, 11), flags_and_limits);
+  for (int slot = 0; slot < 6; ++slot) {
+    EXPECT_EQ(file[268 + slot * 257], 0) << "spare byte of slot " << slot;
+    EXPECT_EQ(file[269 + slot * 257], 0) << "length of slot " << slot;
+  }
+  EXPECT_EQ(file.mid(1810), QByteArray(8191, '\0'));
+}
+
+TEST_F(SetupFilesTest, MissingGeneralSettingsFileIsCreatedWithTheDefaultsLayout) {
+  State().global_vars.general_settings_file_path_name = Path("setup.INI");
+  LoadGeneralSettings();
+  EXPECT_TRUE(ui.messages.empty());
+
+  const QByteArray file = ReadAll(Path("setup.INI"));
+  ASSERT_EQ(file.size(), 10000);
+  EXPECT_EQ(file.left(6), QByteArray::fromHex("04 04 31 2E 30 30"));
+  EXPECT_EQ(file[257], 11);
+  EXPECT_EQ(file.mid(258, 12), QByteArray("\x0b"
+                                          "default.stp"));
+  for (int offset : {514, 515, 771, 772, 1028, 1029}) EXPECT_EQ(file[offset], 0) << offset;
+  EXPECT_EQ(file.mid(1285), QByteArray(8715, '\0'));
+}
+
+TEST_F(SetupFilesTest, GeneralSettingsFileOfAnyContentAndFullLengthIsTakenAsItIs) {
+  const QString path = Path("setup.INI");
+  State().global_vars.general_settings_file_path_name = path;
+  for (int size : {10000, 10500}) {
+    QByteArray content(size, 'x');
+    content[258] = 5;
+    WriteAll(path, content);
+    LoadGeneralSettings();
+    EXPECT_EQ(CurrentSetupFileName(), "xxxxx") << size;
+    EXPECT_EQ(ReadAll(path), content) << "an accepted file is not rewritten";
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(SetupFilesTest, ShortGeneralSettingsFileIsReplacedByTheDefaults) {
+  const QString path = Path("setup.INI");
+  State().global_vars.general_settings_file_path_name = path;
+  WriteAll(path, QByteArray(9999, 'x'));
+
+  LoadGeneralSettings();
+
+  EXPECT_EQ(ui.Texts(), QStringList{"Old MCR definitions file. Started with default"});
+  EXPECT_EQ(CurrentSetupFileName(), "default.stp");
+  EXPECT_EQ(ReadAll(path).size(), 10000);
+  EXPECT_EQ(ReadAll(path).mid(258, 12), QByteArray("\x0b"
+                                                   "default.stp"));
+}
+
+struct VersionCase {
+  const char* name;
+  int size;
+  uint8_t compare_length;
+  const char* version;
+  bool accepted;
+};
+
+class SetupFileCheckTest : public SetupFilesTest,
+                           public ::testing::WithParamInterface<VersionCase> {};
+
+TEST_P(SetupFileCheckTest, AcceptsOnlyFullFilesWhoseComparedVersionIsExactly100) {
+  const VersionCase& c = GetParam();
+  QByteArray file = CraftedSetupFile(c.size);
+  file[0] = static_cast<char>(c.compare_length);
+  file[1] = static_cast<char>(std::strlen(c.version));
+  std::memcpy(file.data() + 2, c.version, std::strlen(c.version));
+  WriteAll(Path("crafted.stp"), file);
+  UseSetupFile("crafted.stp");
+
+  EXPECT_EQ(LoadSetupFile(), c.accepted);
+
+  if (c.accepted) {
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(BytesOf(State().setup_data), file.left(10001)) << "spare bytes and fill included";
+  } else {
+    EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+    EXPECT_EQ(State().setup_data.track2, 1);
+    EXPECT_EQ(State().setup_data.max_chars, 37);
+    EXPECT_EQ(SlotText(1), "");
+    EXPECT_EQ(ReadAll(Path("crafted.stp")), file) << "a rejected file is left on disk as it was";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SetupFileCheckTest,
+    ::testing::Values(VersionCase{"exact", 10001, 4, "1.00", true},
+                      VersionCase{"one_byte_short", 10000, 4, "1.00", false},
+                      VersionCase{"longer_file", 12000, 4, "1.00", true},
+                      VersionCase{"compares_three", 10001, 3, "1.00", false},
+                      VersionCase{"compares_past_the_end", 10001, 9, "1.00", true},
+                      VersionCase{"longer_version", 10001, 4, "1.005", true},
+                      VersionCase{"other_version", 10001, 4, "1.01", false},
+                      VersionCase{"compares_nothing", 10001, 0, "1.00", false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST_F(SetupFilesTest, SaveAfterLoadWritesEveryByteBackUnchanged) {
+  const QByteArray file = CraftedSetupFile();
+  WriteAll(Path("keep.stp"), file);
+  UseSetupFile("keep.stp");
+  ASSERT_TRUE(LoadSetupFile());
+
+  ASSERT_TRUE(SaveSetupFile());
+
+  EXPECT_EQ(ReadAll(Path("keep.stp")), file);
+}
+
+TEST_F(SetupFilesTest, RejectedOpenChangesNeitherRecordNorName) {
+  const QByteArray good = CraftedSetupFile();
+  WriteAll(Path("good.stp"), good);
+  WriteAll(Path("old.stp"), good.left(10000));
+  ASSERT_TRUE(OpenSetupFile(Path("good.stp")));
+
+  EXPECT_FALSE(OpenSetupFile(Path("old.stp")));
+
+  EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+  EXPECT_EQ(CurrentSetupFileName(), Path("good.stp"));
+  EXPECT_EQ(BytesOf(State().setup_data), good);
+}
+
+TEST_F(SetupFilesTest, OpenOfAMissingFileRaisesTheSystemReasonAndChangesNothing) {
+  UseSetupFile("current.stp");
+  EXPECT_THROW(OpenSetupFile(Path("gone.stp")), FileError);
+  EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+  EXPECT_FALSE(QFile::exists(Path("gone.stp")));
+}
+
+TEST_F(SetupFilesTest, NamesTheSettingsFileCannotHoldAreRefusedBeforeAnythingChanges) {
+  UseSetupFile("current.stp");
+  const QString unmappable = Path("caf\u00e9.stp");
+  const QString too_long = Path(QString(250, u'n') + ".stp");
+  for (const QString& name : {unmappable, too_long}) {
+    ui.messages.clear();
+    EXPECT_FALSE(SaveSetupFileAs(name));
+    EXPECT_FALSE(OpenSetupFile(name));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.messages[0].text.contains("cannot be kept as the current setup file"));
+    EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+    EXPECT_FALSE(QFile::exists(name));
+  }
+}
+
+TEST_F(SetupFilesTest, HebrewFileNamesAreKept) {
+  const QString name = Path(QString::fromUtf8("בחר.stp"));
+  ASSERT_TRUE(SaveSetupFileAs(name));
+  EXPECT_EQ(CurrentSetupFileName(), name);
+  EXPECT_EQ(ReadAll(name).size(), 10001);
+}
+
+TEST_F(SetupFilesTest, FailedSaveAsKeepsThePreviousNameAndRaisesTheReason) {
+  UseSetupFile("current.stp");
+  WriteAll(Path("plain-file"), "x");
+  EXPECT_THROW(SaveSetupFileAs(Path("plain-file/inside.stp")), FileError);
+  EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+}
+
+TEST(ShortStringTest, ConvertsThroughCodePage1255AndCutsAt255Bytes) {
+  ShortStr field{};
+  StringToShortStr(QString::fromUtf8("בחר"), field);
+  EXPECT_EQ(ShortStrBytes(field), QByteArray::fromHex("E1 E7 F8"));
+  EXPECT_EQ(ShortStrToString(field), QString::fromUtf8("בחר"));
+
+  StringToShortStr(QString(300, u'a'), field);
+  EXPECT_EQ(field.length, 255);
+
+  StringToShortStr(QStringLiteral("\u00e9"), field);
+  EXPECT_EQ(ShortStrBytes(field), QByteArray("\x1a"));
+  EXPECT_EQ(field.chars[1], 'a') << "bytes past the length keep what the field held";
+}
+
+TEST(GeneralSettingsPathTest, ReplacesTheLastThreeCharactersOrAppendsIni) {
+  QTemporaryDir dir;
+  EXPECT_EQ(GeneralSettingsPathFor(dir.filePath("setup.exe")), dir.filePath("setup.INI"));
+  EXPECT_EQ(GeneralSettingsPathFor(dir.filePath("kardivo-setup")),
+            dir.filePath("kardivo-setup.INI"));
+}
+
+TEST(GeneralSettingsPathTest, GoesToTheUsersConfigurationFolderWhenTheProgramFolderIsNotWritable) {
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+  EXPECT_EQ(GeneralSettingsPathFor("/no/such/folder/kardivo-setup"),
+            QDir(config.path()).filePath("kardivo-setup.INI"));
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+}  // namespace
