@@ -8,30 +8,10 @@
 #include "setup/file_error.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
+#include "tests/support/files.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteAll(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-// A valid setup file whose every byte outside the checked fields is distinct from the defaults.
-QByteArray CraftedSetupFile(int size = 10001) {
-  QByteArray bytes(size, '\0');
-  for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + 3) % 251);
-  bytes[0] = 4;
-  bytes[1] = 4;
-  std::memcpy(bytes.data() + 2, "1.00", 4);
-  return bytes;
-}
 
 QByteArray BytesOf(const T_setup_data& record) {
   return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);

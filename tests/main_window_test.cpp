@@ -1,0 +1,268 @@
+#include <QCloseEvent>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+
+#include "app/about_window.h"
+#include "app/radio_group.h"
+#include "setup/setup_files.h"
+#include "setup/short_string.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orvel USB Kardivo III Setup V2.11 - ");
+
+// A general-settings file that names `setup_file`.
+QByteArray GeneralSettingsNaming(const QString& setup_file) {
+  QByteArray bytes(10000, '\0');
+  const QByteArray name = setup_file.toUtf8();
+  bytes[258] = static_cast<char>(name.size());
+  bytes.replace(259, name.size(), name);
+  return bytes;
+}
+
+using MainWindowTest = GuiFixture;
+
+TEST_F(MainWindowTest, FirstStartCreatesBothFilesAndShowsTheDefaultSetup) {
+  Start();
+
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ReadAll(SettingsFile()).size(), 10000);
+  EXPECT_EQ(ReadAll(Path("default.stp")).size(), 10001) << "in the current directory";
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
+  Ui::TfrmSettings& c = Controls();
+  EXPECT_TRUE(c.cbTrack2->isChecked());
+  for (QCheckBox* box :
+       {c.cbTrack1, c.cbTrack3, c.cbAAMVA, c.cbTransmCheckSum, c.cbBF_SpecialCheckSumMode})
+    EXPECT_FALSE(box->isChecked()) << box->objectName().toStdString();
+  EXPECT_EQ(c.seMinChars->value(), 1);
+  EXPECT_EQ(c.seMaxChars->value(), 37);
+  EXPECT_EQ(c.seFromPos->value(), 1);
+  EXPECT_EQ(c.seNumofCharsToSend->value(), 37);
+  EXPECT_EQ(c.lblTrack2Preamble->text(), "");
+  EXPECT_EQ(c.lblTrack2Postamble->text(), "");
+  EXPECT_EQ(State().custom_mode, 1);
+  EXPECT_TRUE(c.Panel1->isVisibleTo(&Main()));
+  EXPECT_FALSE(c.FixedPanel2->isVisibleTo(&Main()));
+  ASSERT_NE(c.ListBoxKeys->currentItem(), nullptr);
+  EXPECT_EQ(c.ListBoxKeys->currentItem()->text(), "Esc");
+  EXPECT_EQ(State().global_vars.last_edit_selected, 1);
+}
+
+TEST_F(MainWindowTest, EmptyNameInTheGeneralSettingsFileMeansDefaultStp) {
+  WriteAll(SettingsFile(), QByteArray(10000, '\0'));
+  Start();
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
+  EXPECT_TRUE(QFile::exists(Path("default.stp")));
+}
+
+TEST_F(MainWindowTest, StartShowsTheNamedSetupFileIncludingFlagsBehindDisabledBoxes) {
+  QByteArray file = CraftedSetupFile();
+  const QByteArray flags = QByteArray::fromHex("02 01 00 00 01 00");
+  file.replace(257, 6, flags);
+  file.replace(264, 4, QByteArray::fromHex("05 14 03 10"));
+  for (int slot = 0; slot < 6; ++slot) {
+    const QByteArray text = "<F" + QByteArray::number(slot + 1) + ">";
+    file[269 + slot * 257] = static_cast<char>(text.size());
+    file.replace(270 + slot * 257, text.size(), text);
+  }
+  WriteAll(Path("shop.stp"), file);
+  WriteAll(SettingsFile(), GeneralSettingsNaming(Path("shop.stp")));
+
+  Start();
+
+  Ui::TfrmSettings& c = Controls();
+  EXPECT_EQ(Main().windowTitle(), kCaption + Path("shop.stp"));
+  EXPECT_TRUE(c.cbTrack1->isChecked()) << "a flag byte of 2 counts as set";
+  EXPECT_FALSE(c.cbTrack1->isEnabled());
+  EXPECT_TRUE(c.cbTrack2->isChecked());
+  EXPECT_TRUE(c.cbTransmCheckSum->isChecked());
+  EXPECT_EQ(c.seMinChars->value(), 5);
+  EXPECT_EQ(c.seMaxChars->value(), 20);
+  EXPECT_EQ(c.seFromPos->value(), 3);
+  EXPECT_EQ(c.seNumofCharsToSend->value(), 16);
+  EXPECT_EQ(c.edTrack1Preamble->text(), "") << "slot 0 is never shown";
+  EXPECT_EQ(c.lblTrack2Preamble->text(), "<F2>");
+  EXPECT_EQ(c.edTrack3Preamble->text(), "<F3>");
+  EXPECT_EQ(c.edTrack1Postamble->text(), "<F4>");
+  EXPECT_EQ(c.lblTrack2Postamble->text(), "<F5>");
+  EXPECT_EQ(c.edTrack3Postamble->text(), "<F6>");
+
+  // Save stores what the window shows, and passes everything else through unchanged.
+  Main().Save1Click();
+  QByteArray expected = file;
+  expected[257] = 1;
+  EXPECT_EQ(ReadAll(Path("shop.stp")), expected);
+}
+
+TEST_F(MainWindowTest, RejectedSetupFileAtStartShowsTheMessageAndTheDefaults) {
+  WriteAll(Path("old.stp"), CraftedSetupFile(10000));
+  WriteAll(SettingsFile(), GeneralSettingsNaming(Path("old.stp")));
+  Start();
+  EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+  EXPECT_EQ(Controls().seMaxChars->value(), 37);
+  EXPECT_EQ(ReadAll(Path("old.stp")).size(), 10000);
+}
+
+TEST_F(MainWindowTest, NewShowsTheDefaultsUnderDefaultStpAndWritesNothing) {
+  const QByteArray file = CraftedSetupFile();
+  WriteAll(Path("shop.stp"), file);
+  WriteAll(SettingsFile(), GeneralSettingsNaming(Path("shop.stp")));
+  Start();
+  Controls().lblTrack2Preamble->setText("<Enter>");
+  Controls().cbTransmCheckSum->setChecked(true);
+
+  Main().New1Click();
+
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
+  EXPECT_TRUE(Controls().cbTrack2->isChecked());
+  EXPECT_FALSE(Controls().cbTransmCheckSum->isChecked());
+  EXPECT_EQ(Controls().lblTrack2Preamble->text(), "");
+  EXPECT_EQ(ReadAll(Path("shop.stp")), file);
+  EXPECT_FALSE(QFile::exists(Path("default.stp")));
+}
+
+TEST_F(MainWindowTest, OpenShowsTheFileAndARejectedOrCancelledOpenChangesNothing) {
+  Start();
+  QByteArray good = CraftedSetupFile();
+  good[265] = 22;
+  WriteAll(Path("good.stp"), good);
+  WriteAll(Path("old.stp"), good.left(9000));
+
+  ui.open_names = {Path("good.stp"), Path("old.stp"), QString()};
+  Main().Open1Click();
+  EXPECT_EQ(Main().windowTitle(), kCaption + Path("good.stp"));
+  EXPECT_EQ(Controls().seMaxChars->value(), 22);
+
+  Controls().seMaxChars->setValue(30);
+  Main().Open1Click();  // rejected
+  EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+  EXPECT_EQ(Main().windowTitle(), kCaption + Path("good.stp"));
+  EXPECT_EQ(Controls().seMaxChars->value(), 30) << "the window keeps the user's edits";
+
+  Main().Open1Click();  // cancelled
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(Controls().seMaxChars->value(), 30);
+
+  // The next Save goes to the file that the caption shows.
+  Main().Save1Click();
+  EXPECT_EQ(static_cast<uint8_t>(ReadAll(Path("good.stp"))[265]), 30);
+  EXPECT_EQ(ReadAll(Path("old.stp")).size(), 9000);
+}
+
+TEST_F(MainWindowTest, SaveAsMakesTheChosenFileCurrentAndCancelWritesNothing) {
+  Start();
+  Controls().lblTrack2Postamble->setText("<Tab>");
+
+  Main().SaveAs1Click();  // cancelled
+  EXPECT_FALSE(QFile::exists(Path("counter.stp")));
+  EXPECT_EQ(ShortStrToString(State().setup_data.sequences[4].text), "<Tab>")
+      << "the record was refreshed from the window";
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
+
+  ui.save_names = {Path("counter.stp")};
+  Main().SaveAs1Click();
+  EXPECT_EQ(Main().windowTitle(), kCaption + Path("counter.stp"));
+  const QByteArray saved = ReadAll(Path("counter.stp"));
+  ASSERT_EQ(saved.size(), 10001);
+  EXPECT_EQ(saved.mid(1297, 6), QByteArray("\x05<Tab>"));
+}
+
+TEST_F(MainWindowTest, FailedSaveAsShowsTheReasonAndKeepsNameAndCaption) {
+  Start();
+  WriteAll(Path("plain-file"), "x");
+  ui.save_names = {Path("plain-file/inside.stp")};
+  Main().SaveAs1Click();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Error);
+  EXPECT_TRUE(ui.messages[0].text.contains("plain-file")) << ui.messages[0].text.toStdString();
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
+  EXPECT_EQ(CurrentSetupFileName(), "default.stp");
+}
+
+TEST_F(MainWindowTest, LongSequenceTextIsCutTo255BytesInTheRecord) {
+  Start();
+  Controls().lblTrack2Preamble->setText(QString(300, u'a'));
+  Main().FormToSetup();
+  EXPECT_EQ(State().setup_data.sequences[1].text.length, 255);
+}
+
+TEST_F(MainWindowTest, CloseBoxRecordsTheCurrentFileAndExitDoesNot) {
+  Start();
+  ui.save_names = {Path("first.stp"), Path("second.stp")};
+  Main().SaveAs1Click();
+  EXPECT_TRUE(Main().close());
+  EXPECT_TRUE(State().global_vars.f_do_close_app);
+  const QByteArray recorded = ReadAll(SettingsFile());
+  const QByteArray first = Path("first.stp").toUtf8();
+  ASSERT_EQ(recorded.size(), 10000);
+  EXPECT_EQ(recorded.mid(258, first.size() + 1), char(first.size()) + first);
+
+  Main().SaveAs1Click();
+  QTimer::singleShot(0, &Main(), [this] { Main().Exit1Click(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "Exit ends the event loop";
+  EXPECT_EQ(ReadAll(SettingsFile()), recorded) << "Exit writes no general settings";
+}
+
+TEST_F(MainWindowTest, CloseIsRefusedWhileTheGeneralSettingsFileCannotBeWritten) {
+  Start();
+  State().global_vars.general_settings_file_path_name = Path("missing-folder/x.INI");
+  Main().show();
+  EXPECT_FALSE(Main().close());
+  EXPECT_TRUE(Main().isVisible());
+  EXPECT_TRUE(State().global_vars.f_do_close_app);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].text.contains("missing-folder"));
+}
+
+TEST_F(MainWindowTest, PanelSwitchKeepsEverythingButTheModeAndPanels) {
+  Start();
+  Main().PredefinedSetup1Click();
+  EXPECT_EQ(State().custom_mode, 0);
+  EXPECT_FALSE(Controls().Panel1->isVisibleTo(&Main()));
+  EXPECT_TRUE(Controls().FixedPanel2->isVisibleTo(&Main()));
+  Main().SetupRadioGroup().SetItemIndex(6);
+  Main().PredefinedSetup1Click();
+  EXPECT_EQ(State().custom_mode, 0);
+
+  Main().Custom1Click();
+  EXPECT_EQ(State().custom_mode, 1);
+  EXPECT_TRUE(Controls().Panel1->isVisibleTo(&Main()));
+  EXPECT_FALSE(Controls().FixedPanel2->isVisibleTo(&Main()));
+  EXPECT_EQ(Main().SetupRadioGroup().ItemIndex(), 6);
+}
+
+TEST_F(MainWindowTest, AboutDisablesTheMainWindowUntilItIsClosed) {
+  Start();
+  Main().show();
+  bool disabled_while_shown = false;
+  bool about_shown = false;
+  QTimer::singleShot(0, [&] {
+    about_shown = windows->frmAbout->isVisible();
+    disabled_while_shown = !Main().isEnabled();
+    windows->frmAbout->Button1Click();
+  });
+  Main().About1Click();
+  EXPECT_TRUE(about_shown);
+  EXPECT_TRUE(disabled_while_shown);
+  EXPECT_TRUE(Main().isEnabled());
+  EXPECT_FALSE(windows->frmAbout->isVisible());
+}
+
+TEST_F(MainWindowTest, OnlyTheFirstActivationMovesTheFocus) {
+  Start();
+  Main().show();
+  QApplication::setActiveWindow(&Main());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  EXPECT_TRUE(Main().Activated);
+  EXPECT_EQ(QApplication::focusWidget(), Controls().cbTrack2);
+
+  Controls().seMaxChars->setFocus();
+  QEvent activate(QEvent::WindowActivate);
+  QApplication::sendEvent(&Main(), &activate);
+  EXPECT_EQ(QApplication::focusWidget(), Controls().seMaxChars);
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "app/application_windows.h"
+#include "app/main_window.h"
+#include "setup/program_state.h"
+#include "tests/support/fake_ui.h"
+#include "ui_settings.h"
+
+// The real windows of a run, started in a scratch folder that is also the current directory, with
+// the recording user interface in place of message boxes and dialogs.
+class GuiFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    previous_dir = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    ResetProgramState();
+    State().ui = &ui;
+  }
+
+  void TearDown() override {
+    windows.reset();
+    State().ui = nullptr;
+    ResetProgramState();
+    QDir::setCurrent(previous_dir);
+  }
+
+  void Start() { windows = std::make_unique<ApplicationWindows>(ProgramFile(), nullptr); }
+
+  QString ProgramFile() const { return dir.filePath("kardivo-setup"); }
+  QString SettingsFile() const { return dir.filePath("kardivo-setup.INI"); }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  TfrmSettings& Main() { return *windows->frmSettings; }
+  Ui::TfrmSettings& Controls() { return windows->frmSettings->Controls(); }
+
+  FakeUi ui;
+  QTemporaryDir dir;
+  QString previous_dir;
+  std::unique_ptr<ApplicationWindows> windows;
+};
