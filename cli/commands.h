@@ -10,5 +10,6 @@ struct CliCommand {
 };
 
 int RunShowCommand(const QStringList& args);
+int RunListCommand(const QStringList& args);
 int RunEncodeCommand(const QStringList& args);
 int RunImageCommand(const QStringList& args);

@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::array kCommands = {
     CliCommand{"show", "show FILE.stp [--json]       the settings of a setup file", RunShowCommand},
+    CliCommand{"list", "list [--json] [--emulate-reader[=FAULT@K,...]]  the attached HID devices",
+               RunListCommand},
     CliCommand{"encode", "encode TEXT [--json]         the reader bytes of a sequence text",
                RunEncodeCommand},
     CliCommand{"image", "image [FILE.stp] [--fixed N] [--json]  the 105-byte reader image",

@@ -1,0 +1,92 @@
+#include "reader/hidapi_device.h"
+
+#include <hidapi/hidapi.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "reader/hidraw_node.h"
+#include "reader/input_report_reader.h"
+
+HidapiDevice::HidapiDevice(HidDeviceInfo info) : info_(std::move(info)) {}
+
+HidapiDevice::~HidapiDevice() {
+  input_reader_.reset();
+  if (handle_ != nullptr) hid_close(handle_);
+}
+
+QString HidapiDevice::ProductName() const { return info_.product_name; }
+uint16_t HidapiDevice::VendorID() const { return info_.vendor_id; }
+uint16_t HidapiDevice::ProductID() const { return info_.product_id; }
+int HidapiDevice::FeatureReportByteLength() const { return info_.feature_report_length; }
+
+bool HidapiDevice::EnsureOpen() {
+  if (handle_ != nullptr) return true;
+  const QByteArray node = info_.path.toLocal8Bit();
+  handle_ = hid_open_path(node.constData());
+  if (handle_ != nullptr) {
+    info_.can_open = true;
+    info_.open_error.clear();
+    return true;
+  }
+  // hidapi keeps errno only inside its message; asking again tells a refusal from the rest.
+  const int access_error = CheckNodeAccess(info_.path);
+  info_.can_open = false;
+  if (access_error != 0) {
+    info_.open_error = NodeOpenErrorText(info_.path, access_error);
+  } else {
+    const wchar_t* reason = hid_error(nullptr);
+    info_.open_error = QStringLiteral("%1 cannot be opened: %2.")
+                           .arg(info_.path, reason != nullptr ? QString::fromWCharArray(reason)
+                                                              : QStringLiteral("unknown error"));
+  }
+  return false;
+}
+
+bool HidapiDevice::SetFeature(const uint8_t* buffer, int length) {
+  if (buffer == nullptr || length < 1 || !EnsureOpen()) return false;
+  return hid_send_feature_report(handle_, buffer, static_cast<size_t>(length)) == length;
+}
+
+bool HidapiDevice::GetFeature(uint8_t* buffer, int length) {
+  if (buffer == nullptr || length < 2 || !EnsureOpen()) return false;
+  const uint8_t report_id = buffer[0];
+  std::fill(buffer + 1, buffer + length, uint8_t{0});
+  // For report 0 the kernel answers with the data after buffer[0] and counts that byte too.
+  const int got = hid_get_feature_report(handle_, buffer, static_cast<size_t>(length));
+  buffer[0] = report_id;
+  return got > 1;
+}
+
+void HidapiDevice::SetOnData(HidInputHandler handler) {
+  input_reader_.reset();
+  handler_ = std::move(handler);
+  if (!handler_) return;
+  int error_number = 0;
+  input_reader_ = InputReportReader::Start(
+      info_.path, [this](const QByteArray& report) { Deliver(report); }, &error_number);
+  if (input_reader_ == nullptr) {
+    info_.can_open = false;
+    info_.open_error = NodeOpenErrorText(info_.path, error_number);
+  }
+}
+
+void HidapiDevice::Deliver(const QByteArray& report) {
+  // The handler may replace itself; the copy keeps this call's handler alive meanwhile.
+  const HidInputHandler handler = handler_;
+  if (!handler || report.isEmpty()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(report.constData());
+  const auto size = static_cast<uint16_t>(std::min<qsizetype>(report.size(), 0xFFFF));
+  if (info_.numbered_reports)
+    handler(*this, bytes[0], bytes + 1, static_cast<uint16_t>(size - 1));
+  else
+    handler(*this, 0, bytes, size);
+}
+
+bool HidapiDevice::IsPluggedIn() const {
+  return ::access(info_.path.toLocal8Bit().constData(), F_OK) == 0;
+}
+
+bool HidapiDevice::CanOpen() const { return info_.can_open; }
+QString HidapiDevice::OpenError() const { return info_.open_error; }

@@ -1,0 +1,53 @@
+#include "reader/emulate_option.h"
+
+#include <gtest/gtest.h>
+
+#include "reader/emulated_reader.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+struct TakeCase {
+  QStringList args;
+  QStringList kept;
+  QStringList values;
+};
+
+TEST(EmulateOptionTest, EachSwitchIsTakenOutWithItsValue) {
+  const TakeCase cases[] = {
+      {{"list", "--json"}, {"list", "--json"}, {}},
+      {{"list", "--emulate-reader", "--json"}, {"list", "--json"}, {""}},
+      {{"program", "--emulate-reader=crc@3,unplug@50", "a.stp"},
+       {"program", "a.stp"},
+       {"crc@3,unplug@50"}},
+      {{"list", "--emulate-reader", "--emulate-reader=slow@0"}, {"list"}, {"", "slow@0"}},
+      {{"list", "--emulate-readers"}, {"list", "--emulate-readers"}, {}},
+      {{"program", "--", "--emulate-reader"}, {"program", "--", "--emulate-reader"}, {}},
+  };
+  for (const TakeCase& c : cases) {
+    QStringList args = c.args;
+    EXPECT_EQ(TakeEmulateReaderOptions(args), c.values) << c.args.join(u' ').toStdString();
+    EXPECT_EQ(args, c.kept) << c.args.join(u' ').toStdString();
+  }
+}
+
+TEST(EmulateOptionTest, FaultsGoToTheReaderAndBadOnesAreRefusedWithTheReason) {
+  QString error;
+  const std::unique_ptr<EmulatedReader> reader = CreateEmulatedReader("sendfail@0", &error);
+  ASSERT_NE(reader, nullptr) << error.toStdString();
+  const uint8_t frame[5] = {0x00, 0x52, 0x00, 0x00, 0x52};
+  EXPECT_FALSE(reader->CreateDevice()->SetFeature(frame, 5));
+
+  EXPECT_EQ(CreateEmulatedReader("crc", &error), nullptr);
+  EXPECT_TRUE(error.startsWith("--emulate-reader: ")) << error.toStdString();
+  EXPECT_TRUE(error.contains("crc")) << error.toStdString();
+
+  error.clear();
+  const auto readers = CreateEmulatedReaders({"", "noreply@2"}, &error);
+  ASSERT_TRUE(readers.has_value()) << error.toStdString();
+  EXPECT_EQ(readers->size(), 2u);
+  EXPECT_FALSE(CreateEmulatedReaders({"", "bogus@1"}, &error).has_value());
+  EXPECT_TRUE(error.contains("bogus")) << error.toStdString();
+}
+
+}  // namespace
