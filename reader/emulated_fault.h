@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// A fault the emulated reader shows in one transaction (each frame it is sent counts as one,
+// from 0).
+struct EmulatedFault {
+  enum class Kind { NoReply, Crc, Verify, SendFail, Unplug, Slow };
+  Kind kind;
+  int transaction;
+  bool operator==(const EmulatedFault&) const = default;
+};
+
+// "noreply@3,crc@0" -> faults; an empty text means none. On a bad text returns nullopt and sets
+// *error (when given) to what is wrong.
+std::optional<std::vector<EmulatedFault>> ParseEmulatedFaults(const QString& text, QString* error);

@@ -1,0 +1,79 @@
+#include "reader/timer_waits.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <ctime>
+
+#include "reader/transactions.h"
+#include "tests/support/state_fixture.h"
+
+namespace {
+
+class TimerWaitsTest : public StateFixture {
+ protected:
+  bool& Closing() { return State().global_vars.f_do_close_app; }
+  TimerWaits waits;
+  QElapsedTimer wall;
+};
+
+TEST_F(TimerWaitsTest, TimedWaitLastsItsLengthRunsOtherHandlersAndLeavesTheProcessorIdle) {
+  bool handler_ran = false;
+  QTimer::singleShot(10, [&] {
+    handler_ran = true;
+    Closing() = true;  // a timed wait does not look at it
+  });
+  wall.start();
+  const std::clock_t cpu_start = std::clock();
+  waits.TimedWait(200);
+  const double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const qint64 wall_ms = wall.elapsed();
+
+  EXPECT_TRUE(handler_ran);
+  EXPECT_GE(wall_ms, 200);
+  EXPECT_FALSE(waits.Timer1().isActive());
+  // A blocking wait costs well under a millisecond; a spinning one takes its whole share of a
+  // processor, tens of milliseconds here even on a busy machine.
+  EXPECT_LT(cpu_ms, 10.0) << "wall " << wall_ms << " ms";
+}
+
+TEST_F(TimerWaitsTest, WaitUnlessClosingEndsWhenAHandlerAsksToClose) {
+  QTimer::singleShot(20, [this] { Closing() = true; });
+  wall.start();
+  waits.WaitUnlessClosing(800);
+  EXPECT_TRUE(Closing());
+  EXPECT_LT(wall.elapsed(), 600);
+}
+
+TEST_F(TimerWaitsTest, WaitUnlessClosingReturnsAtOnceWhenAlreadyClosing) {
+  Closing() = true;
+  bool handler_ran = false;
+  QTimer::singleShot(0, [&handler_ran] { handler_ran = true; });
+  waits.WaitUnlessClosing(800);
+  EXPECT_FALSE(handler_ran);
+}
+
+TEST_F(TimerWaitsTest, Timer1TimerSwitchesTheTimerOff) {
+  waits.Timer1().start(1000);
+  waits.Timer1Timer();
+  EXPECT_FALSE(waits.Timer1().isActive());
+}
+
+TEST_F(TimerWaitsTest, WaitSettleUsesTheProgramsTimerWhenNoneIsInstalled) {
+  ASSERT_EQ(State().waits, nullptr);
+  wall.start();
+  WaitSettle();
+  EXPECT_GE(wall.elapsed(), 800);
+  EXPECT_EQ(State().waits, &RealWaits());
+}
+
+TEST_F(TimerWaitsTest, WaitSettleEndsEarlyOnClose) {
+  UseRealWaits();
+  QTimer::singleShot(20, [this] { Closing() = true; });
+  wall.start();
+  WaitSettle();
+  EXPECT_LT(wall.elapsed(), 600);
+}
+
+}  // namespace

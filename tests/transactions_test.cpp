@@ -1,0 +1,472 @@
+#include "reader/transactions.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QStringList>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "reader/emulated_reader.h"
+#include "reader/timer_waits.h"
+#include "tests/support/state_fixture.h"
+
+namespace {
+
+const QString kCrcMessage =
+    QStringLiteral("CRC Error in data to USB Kardivo III! Check connection.");
+const QString kAbortMessage = QStringLiteral("User Abort!! Not all data was programmed !!!");
+const QString kSendMessage =
+    QStringLiteral("Error sending data to USB Kardivo III !! Check connection.");
+
+QString Hex(const uint8_t* bytes, int length) {
+  QStringList parts;
+  for (int i = 0; i < length; ++i)
+    parts << QStringLiteral("%1").arg(uint{bytes[i]}, 2, 16, QLatin1Char('0')).toUpper();
+  return parts.join(QLatin1Char(' '));
+}
+
+// Waits that return at once, writing the lengths asked for into the shared log.
+class RecordingWaits : public Waits {
+ public:
+  explicit RecordingWaits(QStringList& log) : log_(log) {}
+  void TimedWait(int milliseconds) override {
+    log_ << QStringLiteral("wait %1").arg(milliseconds);
+    ++count_;
+    if (on_wait) on_wait(count_);
+  }
+  void WaitUnlessClosing(int milliseconds) override {
+    log_ << QStringLiteral("settle %1").arg(milliseconds);
+  }
+  // Runs during the n-th TimedWait, counted from 1, as an event handler would.
+  std::function<void(int n)> on_wait;
+
+ private:
+  QStringList& log_;
+  int count_ = 0;
+};
+
+// Passes every call on to a real device object and writes the reports into the shared log.
+class LoggingDevice : public HidDevice {
+ public:
+  LoggingDevice(std::unique_ptr<HidDevice> device, QStringList& log)
+      : device_(std::move(device)), log_(log) {}
+  QString ProductName() const override { return device_->ProductName(); }
+  uint16_t VendorID() const override { return device_->VendorID(); }
+  uint16_t ProductID() const override { return device_->ProductID(); }
+  int FeatureReportByteLength() const override { return device_->FeatureReportByteLength(); }
+  bool SetFeature(const uint8_t* buffer, int length) override {
+    const bool accepted = device_->SetFeature(buffer, length);
+    log_ << QStringLiteral("set ") + Hex(buffer, length) +
+                (accepted ? QString() : QStringLiteral(" refused"));
+    return accepted;
+  }
+  bool GetFeature(uint8_t* buffer, int length) override {
+    log_ << QStringLiteral("get");
+    return device_->GetFeature(buffer, length);
+  }
+  void SetOnData(HidInputHandler handler) override { device_->SetOnData(std::move(handler)); }
+  bool IsPluggedIn() const override { return device_->IsPluggedIn(); }
+  bool CanOpen() const override { return device_->CanOpen(); }
+  QString OpenError() const override { return device_->OpenError(); }
+
+ private:
+  std::unique_ptr<HidDevice> device_;
+  QStringList& log_;
+};
+
+// Answers each read with the next report of its script; nullopt (or an empty script) fails it.
+class ScriptedDevice : public HidDevice {
+ public:
+  QString ProductName() const override { return QStringLiteral("USB Kardivo III"); }
+  uint16_t VendorID() const override { return 1; }
+  uint16_t ProductID() const override { return 2; }
+  int FeatureReportByteLength() const override { return 5; }
+  bool SetFeature(const uint8_t*, int) override { return true; }
+  bool GetFeature(uint8_t* buffer, int length) override {
+    ++reads;
+    if (replies.empty() || length != 5) return false;
+    const std::optional<ReaderReport> reply = replies.front();
+    replies.pop_front();
+    if (!reply) return false;
+    std::copy(reply->begin(), reply->end(), buffer);
+    return true;
+  }
+  void SetOnData(HidInputHandler) override {}
+  bool IsPluggedIn() const override { return true; }
+  bool CanOpen() const override { return true; }
+  QString OpenError() const override { return {}; }
+
+  std::deque<std::optional<ReaderReport>> replies;
+  int reads = 0;
+};
+
+class TransactionsTest : public StateFixture {
+ protected:
+  void SetUp() override {
+    StateFixture::SetUp();
+    State().waits = &waits;
+    ui.on_process_events = [this] { log << QStringLiteral("events"); };
+    ui.on_message = [this](const FakeUi::Message&) { visible_at_message = ui.status_visible; };
+  }
+  void TearDown() override {
+    State().current_device = nullptr;
+    StateFixture::TearDown();
+  }
+
+  void Attach(std::vector<EmulatedFault> faults = {}) {
+    reader = std::make_unique<EmulatedReader>(std::move(faults));
+    device = std::make_unique<LoggingDevice>(reader->CreateDevice(), log);
+    State().current_device = device.get();
+  }
+  // The device list frees the device object after clearing the current device.
+  void FreeDevice() {
+    State().current_device = nullptr;
+    device.reset();
+  }
+  // As a programming run has it before each transaction.
+  void ShowStatusWindow() {
+    ui.SetStatusVisible(true);
+    ui.status_changes.clear();
+  }
+  uint8_t LastUsbError() const { return State().global_vars.last_usb_error; }
+
+  QStringList log;
+  RecordingWaits waits{log};
+  std::unique_ptr<EmulatedReader> reader;
+  std::unique_ptr<HidDevice> device;
+  std::optional<bool> visible_at_message;
+};
+
+// ---- One transaction per outcome ----
+
+struct OutcomeCase {
+  const char* name;
+  std::vector<EmulatedFault::Kind> faults;  // in the transaction under test
+  bool closing;                             // f_do_close_app set beforehand
+  bool read;                                // ReadReaderByte(9) instead of WriteReaderByte(6, 0x25)
+  uint8_t status;
+  QString message;  // empty: none shown
+  bool visible_at_message;
+  uint8_t caller_byte;  // reads only
+};
+
+constexpr uint8_t kWriteAddress = 6;
+constexpr uint8_t kWriteValue = 0x25;
+constexpr uint8_t kReadAddress = 9;
+constexpr uint8_t kStoredValue = 0xC3;
+
+const QString kNoReplyAt6 =
+    QStringLiteral("Error receiving data from USB Kardivo III Memory #6 !!\r\r  Check connection.");
+const QString kNoReplyAt9 =
+    QStringLiteral("Error receiving data from USB Kardivo III Memory #9 !!\r\r  Check connection.");
+const QString kVerifyAt6 =
+    QStringLiteral("Verify error in data write to USB Kardivo III\r\rMemory 6 Written06 Read=25");
+const QString kVerifyAt9 =
+    QStringLiteral("Verify error in data write to USB Kardivo III\r\rMemory 9 Written09 Read=C3");
+
+using Kind = EmulatedFault::Kind;
+
+const OutcomeCase kOutcomeCases[] = {
+    {"WriteConfirmed", {}, false, false, 0, {}, false, 0},
+    {"WriteConfirmedAfterSlowReply", {Kind::Slow}, false, false, 0, {}, false, 0},
+    {"WriteCrc", {Kind::Crc}, false, false, 1, kCrcMessage, false, 0},
+    {"WriteVerify", {Kind::Verify}, false, false, 2, kVerifyAt6, true, 0},
+    {"WriteNoReply", {Kind::NoReply}, false, false, 3, kNoReplyAt6, false, 0},
+    {"WriteUnplugged", {Kind::Unplug}, false, false, 3, kNoReplyAt6, false, 0},
+    {"WriteAborted", {}, true, false, 4, kAbortMessage, false, 0},
+    {"WriteSendFailed", {Kind::SendFail}, false, false, 5, kSendMessage, false, 0},
+    {"ReadConfirmed", {}, false, true, 0, {}, false, kStoredValue},
+    {"ReadConfirmedAfterSlowReply", {Kind::Slow}, false, true, 0, {}, false, kStoredValue},
+    {"ReadCrc", {Kind::Crc}, false, true, 1, kCrcMessage, false, 0},
+    {"ReadVerify", {Kind::Verify}, false, true, 2, kVerifyAt9, true, kStoredValue},
+    {"ReadNoReply", {Kind::NoReply}, false, true, 3, kNoReplyAt9, false, 0},
+    {"ReadUnplugged", {Kind::Unplug}, false, true, 3, kNoReplyAt9, false, 0},
+    {"ReadAborted", {}, true, true, 4, kAbortMessage, false, 0},
+    {"ReadSendFailed", {Kind::SendFail}, false, true, 5, kSendMessage, false, 0},
+};
+
+class TransactionOutcomeTest : public TransactionsTest,
+                               public ::testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
+  const OutcomeCase& c = GetParam();
+  std::vector<EmulatedFault> faults;
+  for (Kind kind : c.faults) faults.push_back({kind, 0});
+  Attach(faults);
+  T_reader_image memory{};
+  memory[kReadAddress] = kStoredValue;
+  reader->SetMemory(memory);
+  State().global_vars.f_do_close_app = c.closing;
+  ShowStatusWindow();
+
+  uint8_t value = 0xEE;
+  const bool ok =
+      c.read ? ReadReaderByte(kReadAddress, value) : WriteReaderByte(kWriteAddress, kWriteValue);
+
+  const uint8_t address = c.read ? kReadAddress : kWriteAddress;
+  EXPECT_EQ(ok, c.status == 0);
+  EXPECT_EQ(LastUsbError(), c.status);
+  if (c.message.isEmpty()) {
+    EXPECT_TRUE(ui.messages.empty()) << ui.Texts().join(QLatin1Char('|')).toStdString();
+  } else {
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Error);
+    EXPECT_EQ(ui.messages[0].text, c.message);
+    EXPECT_EQ(visible_at_message, c.visible_at_message);
+  }
+  EXPECT_EQ(ui.status_visible, c.status == 0);
+  EXPECT_EQ(ui.progress_positions, c.status == 0 ? std::vector<int>{address} : std::vector<int>{});
+  if (c.read) {
+    EXPECT_EQ(value, c.caller_byte);
+  } else if (c.status == 0) {
+    EXPECT_EQ(reader->Memory()[kWriteAddress], kWriteValue);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, TransactionOutcomeTest, ::testing::ValuesIn(kOutcomeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+// ---- Frames, waits and polls ----
+
+TEST_F(TransactionsTest, SendsTheFramesOfWritesReadsAndTheClosingCommand) {
+  Attach();
+  uint8_t value = 0;
+  EXPECT_TRUE(WriteReaderByte(1, 0x5A));
+  EXPECT_TRUE(WriteReaderByte(kClosingAddress, 0x00));
+  EXPECT_TRUE(ReadReaderByte(1, value));
+  EXPECT_TRUE(WriteReaderByte(0, 0x00));
+
+  const std::vector<std::array<uint8_t, 5>> expected = {
+      {0x00, 0x57, 0x01, 0x5A, 0x0C},
+      {0x00, 0x57, 0xFF, 0x00, 0xA8},
+      {0x00, 0x52, 0x01, 0x00, 0x53},
+      {0x00, 0x57, 0x00, 0x00, 0x57},
+  };
+  EXPECT_EQ(reader->ReceivedFrames(), expected);
+  EXPECT_EQ(value, 0x5A);
+  EXPECT_EQ(ui.progress_positions, (std::vector<int>{1, 255, 1, 0}));
+}
+
+struct OrderCase {
+  const char* name;
+  std::vector<EmulatedFault::Kind> faults;
+  bool read;
+  QStringList expected;
+};
+
+const OrderCase kOrderCases[] = {
+    {"ReadAnsweredAtOnce", {}, true, {"events", "set 00 52 03 00 51", "wait 10", "events", "get"}},
+    {"WriteAnsweredAtOnce",
+     {},
+     false,
+     {"events", "set 00 57 03 10 44", "wait 100", "events", "get"}},
+    {"WriteAnsweredAtTheFourthRead",
+     {Kind::Slow},
+     false,
+     {"events", "set 00 57 03 10 44", "wait 100", "events", "get", "wait 250", "events", "get",
+      "wait 250", "events", "get", "wait 250", "events", "get"}},
+    {"CrcAnswerEndsThePolls",
+     {Kind::Crc, Kind::Slow},
+     false,
+     {"events", "set 00 57 03 10 44", "wait 100", "events", "get", "wait 250", "events", "get",
+      "wait 250", "events", "get", "wait 250", "events", "get"}},
+    {"RefusedFrameIsNeitherWaitedForNorPolled",
+     {Kind::SendFail},
+     false,
+     {"events", "set 00 57 03 10 44 refused"}},
+};
+
+class TransactionOrderTest : public TransactionsTest,
+                             public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(TransactionOrderTest, SendsWaitsAndPollsInOrder) {
+  const OrderCase& c = GetParam();
+  std::vector<EmulatedFault> faults;
+  for (Kind kind : c.faults) faults.push_back({kind, 0});
+  Attach(faults);
+  uint8_t value = 0;
+  if (c.read) {
+    ReadReaderByte(3, value);
+  } else {
+    WriteReaderByte(3, 0x10);
+  }
+  EXPECT_EQ(log, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TransactionOrderTest, ::testing::ValuesIn(kOrderCases),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(TransactionsTest, TenStaleReportsGiveNoReplyForTheAddress) {
+  Attach({{Kind::NoReply, 0}});
+  EXPECT_FALSE(WriteReaderByte(1, 0x5A));
+  EXPECT_EQ(LastUsbError(), kUsbNoReply);
+  EXPECT_EQ(log.count(QStringLiteral("get")), 10);
+  EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);
+  EXPECT_EQ(log.last(), QStringLiteral("wait 250"));
+  EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral(
+                            "Error receiving data from USB Kardivo III Memory #1 !!\r\r  Check "
+                            "connection.")});
+}
+
+TEST_F(TransactionsTest, WaitSettleAsksForEightHundredMilliseconds) {
+  WaitSettle();
+  EXPECT_EQ(log, QStringList{QStringLiteral("settle 800")});
+}
+
+// ---- Close requests ----
+
+TEST_F(TransactionsTest, CloseRequestedBeforeStillSendsAndWaitsButNeverPolls) {
+  Attach();
+  State().global_vars.f_do_close_app = true;
+  EXPECT_FALSE(WriteReaderByte(3, 0x10));
+  EXPECT_EQ(log, (QStringList{"events", "set 00 57 03 10 44", "wait 100"}));
+  EXPECT_EQ(LastUsbError(), kUsbUserAbort);
+  EXPECT_EQ(ui.Texts(), QStringList{kAbortMessage});
+}
+
+TEST_F(TransactionsTest, CloseRequestedDuringPollsEndsAtTheNextPoll) {
+  Attach({{Kind::Slow, 0}});
+  waits.on_wait = [](int n) {
+    if (n == 2) State().global_vars.f_do_close_app = true;
+  };
+  EXPECT_FALSE(WriteReaderByte(3, 0x10));
+  EXPECT_EQ(log,
+            (QStringList{"events", "set 00 57 03 10 44", "wait 100", "events", "get", "wait 250"}));
+  EXPECT_EQ(LastUsbError(), kUsbUserAbort);
+  EXPECT_EQ(ui.Texts(), QStringList{kAbortMessage});
+  EXPECT_FALSE(ui.status_visible);
+}
+
+// ---- The device goes away ----
+
+TEST_F(TransactionsTest, NoCurrentDeviceIsASendFailure) {
+  EXPECT_FALSE(WriteReaderByte(0, 0x00));
+  EXPECT_EQ(LastUsbError(), kUsbSendFailed);
+  EXPECT_EQ(log, QStringList{"events"});
+  EXPECT_EQ(ui.Texts(), QStringList{kSendMessage});
+}
+
+TEST_F(TransactionsTest, DeviceFreedDuringTheFirstWaitIsNeverTouchedAgain) {
+  Attach();
+  waits.on_wait = [this](int n) {
+    if (n == 1) FreeDevice();
+  };
+  EXPECT_FALSE(WriteReaderByte(4, 0x10));
+  EXPECT_EQ(LastUsbError(), kUsbNoReply);
+  EXPECT_EQ(log.count(QStringLiteral("get")), 0);
+  EXPECT_EQ(log.count(QStringLiteral("events")), 11);
+  EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);
+  EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral(
+                            "Error receiving data from USB Kardivo III Memory #4 !!\r\r  Check "
+                            "connection.")});
+
+  log.clear();
+  EXPECT_FALSE(WriteReaderByte(5, 0x10));
+  EXPECT_EQ(LastUsbError(), kUsbSendFailed);
+  EXPECT_EQ(log, QStringList{"events"});
+}
+
+TEST_F(TransactionsTest, DeviceFreedWhileEventsRunBeforeTheSend) {
+  Attach();
+  ui.on_process_events = [this] { FreeDevice(); };
+  EXPECT_FALSE(WriteReaderByte(4, 0x10));
+  EXPECT_EQ(LastUsbError(), kUsbSendFailed);
+  EXPECT_EQ(reader->TransactionCount(), 0);
+}
+
+// ---- Replies a scripted device gives ----
+
+class ScriptedTransactionsTest : public TransactionsTest {
+ protected:
+  void SetUp() override {
+    TransactionsTest::SetUp();
+    State().current_device = &scripted;
+  }
+  ScriptedDevice scripted;
+};
+
+TEST_F(ScriptedTransactionsTest, ReadHandsOverByteThreeOfTheCrcAnswer) {
+  // Read of address 5: check byte 0x52 ^ 0x05 = 0x57.
+  scripted.replies = {ReaderReport{0x00, 0x52, 0x05, 0x00, 0x57},
+                      ReaderReport{0x00, 'E', 'C', 0x77, 0x12}};
+  uint8_t value = 0xEE;
+  EXPECT_FALSE(ReadReaderByte(5, value));
+  EXPECT_EQ(value, 0x77);
+  EXPECT_EQ(LastUsbError(), kUsbCrcError);
+  EXPECT_EQ(scripted.reads, 2);
+  EXPECT_EQ(ui.Texts(), QStringList{kCrcMessage});
+}
+
+TEST_F(ScriptedTransactionsTest, EWithoutCIsAVerifyError) {
+  scripted.replies = {ReaderReport{0x00, 'E', 'X', 0x11, 0x00}};
+  EXPECT_FALSE(WriteReaderByte(4, 0x33));
+  EXPECT_EQ(LastUsbError(), kUsbVerifyError);
+  EXPECT_EQ(scripted.reads, 1);
+  EXPECT_EQ(ui.Texts(),
+            QStringList{QStringLiteral(
+                "Verify error in data write to USB Kardivo III\r\rMemory 4 Written58 Read=33")});
+}
+
+TEST_F(ScriptedTransactionsTest, FailedReadsArePollsLikeStaleReports) {
+  scripted.replies = {std::nullopt, std::nullopt, ReaderReport{0x00, '+', 0x04, 0x33, 0x00}};
+  EXPECT_TRUE(WriteReaderByte(4, 0x33));
+  EXPECT_EQ(log.count(QStringLiteral("wait 250")), 2);
+  EXPECT_EQ(ui.progress_positions, std::vector<int>{4});
+}
+
+TEST_F(ScriptedTransactionsTest, ReadingThatAlwaysFailsGivesNoReply) {
+  uint8_t value = 0xEE;
+  EXPECT_FALSE(ReadReaderByte(1, value));
+  EXPECT_EQ(LastUsbError(), kUsbNoReply);
+  EXPECT_EQ(scripted.reads, 10);
+  EXPECT_EQ(value, 0);
+}
+
+// ---- With the real Timer1 ----
+
+class RealTimerTransactionsTest : public TransactionsTest {
+ protected:
+  void SetUp() override {
+    TransactionsTest::SetUp();
+    State().waits = &real_waits;
+    ui.process_qt_events = true;
+  }
+  TimerWaits real_waits;
+};
+
+TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
+  Attach();
+  QElapsedTimer wall;
+  wall.start();
+  const std::clock_t cpu_start = std::clock();
+  EXPECT_TRUE(WriteReaderByte(5, 0x42));
+  const double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const qint64 wall_ms = wall.elapsed();
+
+  EXPECT_EQ(reader->Memory()[5], 0x42);
+  EXPECT_GE(wall_ms, 100);
+  // Blocking costs well under a millisecond; spinning takes tens, even on a busy machine.
+  EXPECT_LT(cpu_ms, 10.0) << "wall " << wall_ms << " ms";
+}
+
+TEST_F(RealTimerTransactionsTest, ReaderUnpluggedMidTransactionIsHandledFromTheEventLoop) {
+  Attach({{Kind::Unplug, 0}});
+  bool removal_handled = false;
+  QObject::connect(reader.get(), &EmulatedReader::Unplugged, [this, &removal_handled] {
+    FreeDevice();
+    removal_handled = true;
+  });
+  EXPECT_FALSE(WriteReaderByte(7, 0x01));
+  EXPECT_TRUE(removal_handled);
+  EXPECT_EQ(LastUsbError(), kUsbNoReply);
+  EXPECT_EQ(log.count(QStringLiteral("get")), 0);
+
+  EXPECT_FALSE(WriteReaderByte(8, 0x01));
+  EXPECT_EQ(LastUsbError(), kUsbSendFailed);
+}
+
+}  // namespace
