@@ -28,10 +28,12 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
   State().sequence_texts = sequence_texts_.get();
   ConnectMenu();
+  ConnectSequenceEditing();
   FormCreate(program_file);
 }
 
 TfrmSettings::~TfrmSettings() {
+  FormDestroy();
   if (State().sequence_texts == sequence_texts_.get()) State().sequence_texts = nullptr;
 }
 
@@ -49,11 +51,15 @@ void TfrmSettings::ConnectMenu() {
   connect(ui_->Custom1, &QAction::triggered, this, [this] { Custom1Click(); });
   connect(ui_->PredefinedSetup1, &QAction::triggered, this, [this] { PredefinedSetup1Click(); });
   connect(ui_->About1, &QAction::triggered, this, [this] { About1Click(); });
+  connect(ui_->Test1, &QAction::triggered, this, [this] { Test1Click(); });
 }
 
 void TfrmSettings::FormCreate(const QString& program_file) {
   // A refused file operation cuts start-up short; the window opens with what was reached.
-  RunCommand([&] { InitMainWindow(program_file); });
+  RunCommand([&] {
+    InitMainWindow(program_file);
+    StartKeyboardCapture();
+  });
 }
 
 void TfrmSettings::InitMainWindow(const QString& program_file) {

@@ -7,6 +7,7 @@
 namespace Ui {
 class TfrmSettings;
 }
+class QLabel;
 class RadioGroup;
 class TfrmAbout;
 class TformTestKeys;
@@ -43,6 +44,19 @@ class TfrmSettings : public QMainWindow {
   void Custom1Click();
   void PredefinedSetup1Click();
   void About1Click();
+  void Test1Click();
+
+  // Sequence editing: the Track 2 labels take the captured keys, the key list and "<-Delete".
+  void AppendKeyText(const QString& text);
+  void btnDeleteClick();
+  void btnAddKeyClick();
+  void rbTr2PreambleClick();
+  void rbTr2PostambleClick();
+  void edTrack1PreambleEnter();
+  void edTrack3PreambleEnter();
+  void edTrack1PostambleEnter();
+  void edTrack3PostambleEnter();
+  void FormKeyPress(QChar key);
 
  protected:
   bool event(QEvent* event) override;
@@ -64,6 +78,12 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<RadioGroup> setup_radio_group_;
   std::unique_ptr<RadioGroup> key_source_;
   std::unique_ptr<WindowSequenceTexts> sequence_texts_;
+  // Sequence editing and the keyboard capture (keys/sequence_editing.cpp).
+  void ConnectSequenceEditing();
+  void StartKeyboardCapture();
+  void FormDestroy();
+  void SetTrack2Text(QLabel* label, const QString& text);
+  std::unique_ptr<QObject> key_preview_;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;
 };

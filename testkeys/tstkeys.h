@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <memory>
 
+class QKeyEvent;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -23,8 +24,19 @@ class TformTestKeys : public QWidget {
   QPushButton* btnExit() const;
   QPushButton* btnClr() const;
 
+  // Adds `text` at the end of the memo.
+  void AppendToMemo(const QString& text);
   void btnClrClick();
+  void btnExitMouseDown();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void Memo1Change();
+  // The window's own handling of the keys it receives, for keys the keyboard capture did not see.
+  void TestKeysKeyPress(const QKeyEvent& event);
+
   std::unique_ptr<Ui::TformTestKeys> ui_;
 };

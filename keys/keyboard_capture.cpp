@@ -1,0 +1,125 @@
+#include "keys/keyboard_capture.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include "keys/key_names.h"
+
+namespace {
+
+constexpr char16_t kCarriageReturn = 13;
+constexpr char16_t kFirstPrintable = 32;
+constexpr uint32_t kKeycodeMark = 0x80000000u;
+
+uint32_t KeyIdentity(const QKeyEvent& event) {
+  if (event.nativeScanCode() != 0) return kKeycodeMark | event.nativeScanCode();
+  return static_cast<uint32_t>(event.key());
+}
+
+// Sees each key event once: where it reaches a window, before the window hands it to the focus
+// widget and its parents. A key that triggers a shortcut reaches the window only as a shortcut
+// override, so the override counts as the press, and the press that follows it, if any, is
+// passed over.
+class HookFilter : public QObject {
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+         type != QEvent::ShortcutOverride) ||
+        !receiver->isWindowType())
+      return false;
+    const auto& key_event = *static_cast<QKeyEvent*>(event);
+    const Press press{KeyIdentity(key_event), key_event.timestamp()};
+    const bool overridden = type == QEvent::KeyPress && press == last_override_;
+    last_override_ = type == QEvent::ShortcutOverride ? press : Press{};
+    if (!overridden) KeyboardHookProc(key_event);
+    return false;
+  }
+
+ private:
+  struct Press {
+    uint32_t key = 0;
+    quint64 timestamp = 0;
+    bool operator==(const Press&) const = default;
+  };
+  Press last_override_;
+};
+
+// A press of the last key pressed counts only after that key was released in between; a key
+// held down sends repeated presses (X11 with a release before each, marked as auto-repeat).
+bool TakesPress(KeyboardHookState& hook, const QKeyEvent& event, uint32_t key) {
+  if (event.isAutoRepeat()) return false;
+  if (key == hook.last_key_down) {
+    if (key != hook.last_key_up) return false;
+    hook.last_key_up = 0;
+  }
+  return true;
+}
+
+bool IsPrintable(QChar character) {
+  return character.unicode() >= kFirstPrintable && character.isPrint();
+}
+
+}  // namespace
+
+KeyboardHookState& KeyboardHook() {
+  static KeyboardHookState state;
+  return state;
+}
+
+void ResetKeyboardHookState() {
+  KeyboardHookState& hook = KeyboardHook();
+  hook.installed = false;
+  hook.busy = false;
+  hook.last_key_down = 0;
+  hook.last_key_up = 0;
+}
+
+bool InstallKeyboardHook(KeyTextSink append_key_text) {
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application == nullptr) return false;
+  RemoveKeyboardHook();
+  KeyboardHookState& hook = KeyboardHook();
+  hook.append_key_text = std::move(append_key_text);
+  hook.handle = std::make_unique<HookFilter>();
+  application->installEventFilter(hook.handle.get());
+  return true;
+}
+
+bool RemoveKeyboardHook() {
+  KeyboardHookState& hook = KeyboardHook();
+  if (hook.handle == nullptr) return false;
+  if (QCoreApplication* application = QCoreApplication::instance())
+    application->removeEventFilter(hook.handle.get());
+  hook.handle.reset();
+  hook.append_key_text = nullptr;
+  return true;
+}
+
+void KeyboardHookProc(const QKeyEvent& event) {
+  KeyboardHookState& hook = KeyboardHook();
+  if (hook.busy) return;
+  hook.busy = true;
+  const uint32_t key = KeyIdentity(event);
+  if (event.type() == QEvent::KeyRelease) {
+    if (!event.isAutoRepeat()) hook.last_key_up = key;
+  } else if (TakesPress(hook, event, key)) {
+    hook.last_key_down = key;
+    if (hook.append_key_text) hook.append_key_text(CapturedKeyText(event));
+  }
+  hook.busy = false;
+}
+
+QString CapturedKeyText(const QKeyEvent& event) {
+  const QString text = event.text();
+  const bool one_character = text.size() == 1;
+  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
+      (one_character && text.at(0) == kCarriageReturn))
+    return QStringLiteral("<Enter>");
+  // The space bar is named: a space character names no key of the reader.
+  if (event.key() != Qt::Key_Space && one_character && IsPrintable(text.at(0)) &&
+      !IsAsciiPunctuation(text.at(0)))
+    return PressedKeyCharacter(event);
+  const QString name = PressedKeyName(event);
+  return name.isEmpty() ? QString() : QStringLiteral("<%1>").arg(name);
+}

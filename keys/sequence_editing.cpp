@@ -1,0 +1,112 @@
+// The main window's editing of the Track 2 sequences: keys from the keyboard capture, from the
+// key list and from the on-screen keyboard, and "<-Delete".
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "keys/key_preview.h"
+#include "keys/keyboard_capture.h"
+#include "keys/sequence_edits.h"
+#include "setup/program_state.h"
+#include "testkeys/tstkeys.h"
+#include "ui_settings.h"
+
+namespace {
+
+constexpr uint8_t kTrack1PreambleSlot = 0;
+constexpr uint8_t kTrack2PreambleSlot = 1;
+constexpr uint8_t kTrack3PreambleSlot = 2;
+constexpr uint8_t kTrack1PostambleSlot = 3;
+constexpr uint8_t kTrack2PostambleSlot = 4;
+constexpr uint8_t kTrack3PostambleSlot = 5;
+
+void SelectForEditing(uint8_t slot) { State().global_vars.last_edit_selected = slot; }
+
+}  // namespace
+
+void TfrmSettings::ConnectSequenceEditing() {
+  Ui::TfrmSettings& c = *ui_;
+  connect(c.btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
+  connect(c.btnAddKey, &QPushButton::clicked, this, [this] { btnAddKeyClick(); });
+  connect(c.rbTr2Preamble, &QRadioButton::clicked, this, [this] { rbTr2PreambleClick(); });
+  connect(c.rbTr2Postamble, &QRadioButton::clicked, this, [this] { rbTr2PostambleClick(); });
+  // Compares pointers only: focus also moves while the window's controls are being destroyed.
+  connect(qApp, &QApplication::focusChanged, this,
+          [this, track1_preamble = c.edTrack1Preamble, track3_preamble = c.edTrack3Preamble,
+           track1_postamble = c.edTrack1Postamble,
+           track3_postamble = c.edTrack3Postamble](QWidget*, QWidget* now) {
+            if (now == nullptr) return;
+            if (now == track1_preamble) edTrack1PreambleEnter();
+            if (now == track3_preamble) edTrack3PreambleEnter();
+            if (now == track1_postamble) edTrack1PostambleEnter();
+            if (now == track3_postamble) edTrack3PostambleEnter();
+          });
+  key_preview_ = std::make_unique<KeyPreview>(this, [this](QChar key) { FormKeyPress(key); });
+}
+
+void TfrmSettings::StartKeyboardCapture() {
+  ResetKeyboardHookState();
+  KeyboardHook().installed =
+      InstallKeyboardHook([this](const QString& text) { AppendKeyText(text); });
+}
+
+void TfrmSettings::FormDestroy() {
+  if (KeyboardHook().installed) KeyboardHook().installed = !RemoveKeyboardHook();
+}
+
+void TfrmSettings::AppendKeyText(const QString& text) {
+  if (text.isEmpty()) return;
+  if (test_keys_ != nullptr && test_keys_->isVisible()) {
+    test_keys_->AppendToMemo(text);
+    return;
+  }
+  if (ui_->rbTr2Preamble->isChecked())
+    SetTrack2Text(ui_->lblTrack2Preamble, ui_->lblTrack2Preamble->text() + text);
+  if (ui_->rbTr2Postamble->isChecked())
+    SetTrack2Text(ui_->lblTrack2Postamble, ui_->lblTrack2Postamble->text() + text);
+}
+
+void TfrmSettings::SetTrack2Text(QLabel* label, const QString& text) {
+  label->setText(text);
+  // The label grows with its text; its scroll box shows the end, where keys are added.
+  QScrollArea* box = label == ui_->lblTrack2Preamble ? ui_->ScrollBox1 : ui_->ScrollBox2;
+  box->widget()->adjustSize();
+  box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+}
+
+void TfrmSettings::btnDeleteClick() {
+  if (ui_->rbTr2Preamble->isChecked())
+    SetTrack2Text(ui_->lblTrack2Preamble, DeleteLastKey(ui_->lblTrack2Preamble->text()));
+  else if (ui_->rbTr2Postamble->isChecked())
+    SetTrack2Text(ui_->lblTrack2Postamble, DeleteLastKey(ui_->lblTrack2Postamble->text()));
+}
+
+void TfrmSettings::btnAddKeyClick() {
+  const QListWidgetItem* item = ui_->ListBoxKeys->currentItem();
+  if (item == nullptr) return;
+  const QString text = AddedKeyText(rgKeySource().ItemIndex(), item->text());
+  if (text.isEmpty()) return;
+  AppendKeyText(text);
+  rgKeySource().SetItemIndex(kKeySourceNone);
+}
+
+void TfrmSettings::rbTr2PreambleClick() {
+  if (ui_->rbTr2Preamble->isChecked()) SelectForEditing(kTrack2PreambleSlot);
+}
+
+void TfrmSettings::rbTr2PostambleClick() {
+  if (ui_->rbTr2Postamble->isChecked()) SelectForEditing(kTrack2PostambleSlot);
+}
+
+void TfrmSettings::edTrack1PreambleEnter() { SelectForEditing(kTrack1PreambleSlot); }
+void TfrmSettings::edTrack3PreambleEnter() { SelectForEditing(kTrack3PreambleSlot); }
+void TfrmSettings::edTrack1PostambleEnter() { SelectForEditing(kTrack1PostambleSlot); }
+void TfrmSettings::edTrack3PostambleEnter() { SelectForEditing(kTrack3PostambleSlot); }
+
+void TfrmSettings::FormKeyPress(QChar key) { State().global_vars.usb_key_pressed = key.unicode(); }

@@ -1,0 +1,161 @@
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <functional>
+
+#include "keys/keyboard_capture.h"
+#include "testkeys/tstkeys.h"
+#include "tests/support/gui_fixture.h"
+#include "tests/support/key_typing.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+class KeyTestWindowTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    Start();
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  }
+
+  TformTestKeys& TestKeys() { return *windows->formTestKeys; }
+  QPlainTextEdit* Memo() { return TestKeys().Memo1(); }
+  QString MemoText() { return Memo()->toPlainText(); }
+
+  // Runs the Test command; `while_shown` runs inside it, then Close is pressed unless the window
+  // was closed already.
+  void WhileTestWindowShows(const std::function<void()>& while_shown) {
+    QTimer::singleShot(0, &Main(), [&] {
+      ran = true;
+      shown = TestKeys().isVisible();
+      main_disabled = !Main().isEnabled();
+      while_shown();
+      if (TestKeys().isVisible()) QTest::mousePress(TestKeys().btnExit(), Qt::LeftButton);
+    });
+    Controls().Test1->trigger();
+    ASSERT_TRUE(ran);
+  }
+
+  void Type(const KeyStroke& stroke) { ::Type(TestKeys().windowHandle(), stroke); }
+
+  // Lines as the memo shows them, counted by moving down through them.
+  int ShownLines() {
+    QTextCursor cursor(Memo()->document());
+    int lines = MemoText().isEmpty() ? 0 : 1;
+    while (cursor.movePosition(QTextCursor::Down)) ++lines;
+    if (Memo()->document()->lastBlock().length() <= 1 && lines > 0) --lines;
+    return lines;
+  }
+
+  bool ran = false;
+  bool shown = false;
+  bool main_disabled = false;
+};
+
+const KeyStroke kQuestion{Qt::Key_Question, "?", Qt::ShiftModifier};
+
+TEST_F(KeyTestWindowTest, TheTestCommandShowsTheWindowWithTheMainWindowDisabled) {
+  WhileTestWindowShows([] {});
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(main_disabled);
+  EXPECT_FALSE(TestKeys().isVisible());
+  EXPECT_TRUE(Main().isEnabled());
+  EXPECT_TRUE(QTest::qWaitForWindowActive(&Main()));
+}
+
+TEST_F(KeyTestWindowTest, EveryTypedKeyShowsInTheMemoOnceAndTheSequencesStayAsTheyWere) {
+  Controls().lblTrack2Preamble->setText("<F1>");
+  WhileTestWindowShows([&] {
+    Type({Qt::Key_A, "a"});
+    Type(kQuestion);
+    Type({Qt::Key_Return, "\r"});
+    Type({Qt::Key_F2, ""});
+    Type({Qt::Key_Backspace, "\b"});
+    QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
+    QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
+    QTest::keyRelease(TestKeys().windowHandle(), Qt::Key_B);
+    EXPECT_EQ(MemoText(), "a<Shift></><Enter><F2><Back>b");
+  });
+  EXPECT_EQ(Controls().lblTrack2Preamble->text(), "<F1>");
+  EXPECT_EQ(Controls().lblTrack2Postamble->text(), "");
+}
+
+TEST_F(KeyTestWindowTest, WithoutTheCaptureTheWindowShowsTheKeysItself) {
+  ASSERT_TRUE(RemoveKeyboardHook());
+  KeyboardHook().installed = false;
+  WhileTestWindowShows([&] {
+    Type({Qt::Key_A, "a"});
+    Type(kQuestion);
+    Type({Qt::Key_Return, "\r"});
+    Type({Qt::Key_Tab, "\t"});
+    QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
+    QTest::simulateEvent(TestKeys().windowHandle(), true, Qt::Key_B, Qt::NoModifier, "b", true);
+    EXPECT_EQ(MemoText(), "a<Shift>?<Enter>\n<Tab>b");
+  });
+}
+
+TEST_F(KeyTestWindowTest, EachOpeningStartsEmpty) {
+  WhileTestWindowShows([&] { Type({Qt::Key_A, "a"}); });
+  EXPECT_EQ(MemoText(), "a");
+  WhileTestWindowShows([&] { EXPECT_EQ(MemoText(), ""); });
+}
+
+TEST_F(KeyTestWindowTest, ClearEmptiesTheMemo) {
+  WhileTestWindowShows([&] {
+    Type({Qt::Key_A, "a"});
+    QTest::mouseClick(TestKeys().btnClr(), Qt::LeftButton);
+    EXPECT_EQ(MemoText(), "");
+    EXPECT_TRUE(TestKeys().isVisible());
+  });
+}
+
+TEST_F(KeyTestWindowTest, AnyMouseButtonPressedOnCloseClosesTheWindow) {
+  for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+    bool closed_on_press = false;
+    WhileTestWindowShows([&] {
+      QTest::mousePress(TestKeys().btnExit(), button);
+      closed_on_press = !TestKeys().isVisible();
+    });
+    EXPECT_TRUE(closed_on_press) << "button " << button;
+    EXPECT_TRUE(Main().isEnabled());
+  }
+}
+
+TEST_F(KeyTestWindowTest, TheMemoEmptiesWhenItWouldShowMoreThanTwentyLines) {
+  ASSERT_TRUE(RemoveKeyboardHook());
+  KeyboardHook().installed = false;
+  WhileTestWindowShows([&] {
+    // Each Enter ends its line; the empty line after the last one does not count.
+    for (int line = 1; line <= 20; ++line) Type({Qt::Key_Return, "\r"});
+    EXPECT_EQ(ShownLines(), 20);
+    EXPECT_EQ(MemoText().count("<Enter>"), 20);
+    Type({Qt::Key_A, "a"});
+    EXPECT_EQ(MemoText(), "") << "a 21st line";
+  });
+}
+
+TEST_F(KeyTestWindowTest, WrappedLinesCountTowardsTheTwentyLines) {
+  WhileTestWindowShows([&] {
+    int lines_before = 0;
+    int presses = 0;
+    while (!MemoText().isEmpty() || presses == 0) {
+      lines_before = ShownLines();
+      Type({Qt::Key_Return, "\r"});
+      ++presses;
+      ASSERT_LT(presses, 1000) << "the memo never emptied";
+      EXPECT_LE(ShownLines(), 20);
+    }
+    EXPECT_EQ(lines_before, 20) << "emptied by the key that began a 21st line";
+    EXPECT_GT(presses, 20) << "wrapped lines, no line breaks";
+  });
+}
+
+}  // namespace

@@ -1,0 +1,276 @@
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "keys/key_names.h"
+#include "keys/keyboard_capture.h"
+#include "keys/keyboard_layout.h"
+#include "keys/sequence_encoder.h"
+#include "keys/touch_keyboard.h"
+#include "tests/support/gui_fixture.h"
+#include "tests/support/key_typing.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+// The main window, shown, with an empty Track 2 preamble selected.
+class KeyboardCaptureTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    Start();
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    window = Main().windowHandle();
+  }
+
+  QString Preamble() { return Controls().lblTrack2Preamble->text(); }
+
+  QWindow* window = nullptr;
+};
+
+struct CaptureCase {
+  const char* what;
+  QList<KeyStroke> strokes;
+  QString appended;
+};
+
+const KeyStroke kShiftA{Qt::Key_A, "A", Qt::ShiftModifier};
+
+TEST_F(KeyboardCaptureTest, EachTypedKeyAppendsItsText) {
+  const QList<CaptureCase> cases = {
+      {"letter", {{Qt::Key_A, "a"}}, "a"},
+      {"Shift then a", {kShiftA}, "<Shift>a"},
+      {"Caps Lock letter", {{Qt::Key_B, "B"}}, "b"},
+      {"top-row digit", {{Qt::Key_7, "7"}}, "7"},
+      {"keypad digit", {{Qt::Key_7, "7", Qt::KeypadModifier}}, "7"},
+      {"space bar", {{Qt::Key_Space, " "}}, "<Space>"},
+      {"Enter", {{Qt::Key_Return, "\r"}}, "<Enter>"},
+      {"keypad Enter", {{Qt::Key_Enter, "\r", Qt::KeypadModifier}}, "<Enter>"},
+      {"slash", {{Qt::Key_Slash, "/"}}, "</>"},
+      {"question mark on a US keyboard",
+       {{Qt::Key_Question, "?", Qt::ShiftModifier}},
+       "<Shift></>"},
+      {"exclamation mark", {{Qt::Key_Exclam, "!", Qt::ShiftModifier}}, "<Shift><1>"},
+      {"less-than", {{Qt::Key_Less, "<", Qt::ShiftModifier}}, "<Shift><,>"},
+      {"keypad slash", {{Qt::Key_Slash, "/", Qt::KeypadModifier}}, "</>"},
+      {"Backspace", {{Qt::Key_Backspace, "\b"}}, "<Back>"},
+      {"Tab", {{Qt::Key_Tab, "\t"}}, "<Tab>"},
+      {"Esc", {{Qt::Key_Escape, "\x1b"}}, "<Esc>"},
+      {"Insert", {{Qt::Key_Insert, ""}}, "<Ins>"},
+      {"Delete", {{Qt::Key_Delete, "\x7f"}}, "<Del>"},
+      {"Home", {{Qt::Key_Home, ""}}, "<Home>"},
+      {"End", {{Qt::Key_End, ""}}, "<End>"},
+      {"Page Up", {{Qt::Key_PageUp, ""}}, "<PgUp>"},
+      {"Page Down", {{Qt::Key_PageDown, ""}}, "<PgDn>"},
+      {"arrows",
+       {{Qt::Key_Left, ""}, {Qt::Key_Up, ""}, {Qt::Key_Right, ""}, {Qt::Key_Down, ""}},
+       "<Left><Up><Right><Down>"},
+      {"function keys", {{Qt::Key_F1, ""}, {Qt::Key_F12, ""}}, "<F1><F12>"},
+      {"Control alone", {{Qt::Key_Control, ""}}, "<Ctrl>"},
+      {"Alt alone", {{Qt::Key_Alt, ""}}, "<Alt>"},
+      {"Ctrl+A as a keyboard types it", {{Qt::Key_A, "\x01", Qt::ControlModifier}}, "<Ctrl><a>"},
+      {"a key known only to the platform", {{Qt::Key_Pause, ""}}, "<Pause>"},
+      {"a key without a name", {{Qt::Key_unknown, ""}}, ""},
+  };
+  for (const CaptureCase& c : cases) {
+    Controls().lblTrack2Preamble->setText(QString());
+    for (const KeyStroke& stroke : c.strokes) Type(window, stroke);
+    EXPECT_EQ(Preamble(), c.appended) << c.what;
+  }
+}
+
+TEST_F(KeyboardCaptureTest, AKeyWithAShortcutIsCapturedAndStillTriggersIt) {
+  Type(window, {Qt::Key_F5, ""});
+  EXPECT_EQ(Preamble(), "<F5>");
+  EXPECT_EQ(State().custom_mode, 0) << "F5 switched to the fixed setup panel";
+}
+
+TEST_F(KeyboardCaptureTest, AHeldKeyAppendsOnceUntilReleased) {
+  // Repeated presses without a release in between, and the X11 way: releases and presses
+  // marked as auto-repeat.
+  QTest::keyPress(window, Qt::Key_A);
+  QTest::keyPress(window, Qt::Key_A);
+  QTest::simulateEvent(window, false, Qt::Key_A, Qt::NoModifier, "a", true);
+  QTest::simulateEvent(window, true, Qt::Key_A, Qt::NoModifier, "a", true);
+  EXPECT_EQ(Preamble(), "a");
+  QTest::keyRelease(window, Qt::Key_A);
+  QTest::keyClick(window, Qt::Key_A);
+  EXPECT_EQ(Preamble(), "aa") << "pressed again after the release";
+  QTest::keyPress(window, Qt::Key_Shift);
+  QTest::keyPress(window, Qt::Key_Shift);
+  QTest::keyRelease(window, Qt::Key_Shift);
+  EXPECT_EQ(Preamble(), "aa<Shift>");
+}
+
+TEST_F(KeyboardCaptureTest, KeysGoToTheCheckedSequence) {
+  QTest::mouseClick(Controls().rbTr2Postamble, Qt::LeftButton);
+  ASSERT_TRUE(Controls().rbTr2Postamble->isChecked());
+  Type(window, {Qt::Key_X, "x"});
+  EXPECT_EQ(Controls().lblTrack2Postamble->text(), "x");
+  EXPECT_EQ(Preamble(), "");
+  QTest::mouseClick(Controls().rbTr2Preamble, Qt::LeftButton);
+  Type(window, {Qt::Key_Y, "y"});
+  EXPECT_EQ(Preamble(), "y");
+  EXPECT_EQ(Controls().lblTrack2Postamble->text(), "x");
+}
+
+TEST_F(KeyboardCaptureTest, TheWindowRemembersTheLastTypedCharacter) {
+  Type(window, kShiftA);
+  EXPECT_EQ(State().global_vars.usb_key_pressed, u'A');
+  Type(window, {Qt::Key_Return, "\r"});
+  EXPECT_EQ(State().global_vars.usb_key_pressed, u'\r');
+}
+
+// The usage ID of the USB HID keyboard page that each key is, with the modifier byte the reader
+// sends with it; modifier keys alone are their own usage.
+struct EncodingCase {
+  KeyStroke stroke;
+  QByteArray encoding;
+};
+
+TEST_F(KeyboardCaptureTest, EveryCapturedKeyEncodesToTheKeyPressed) {
+  const QByteArray shift = QByteArray::fromHex("02E1F0");
+  const QList<EncodingCase> cases = {
+      {{Qt::Key_A, "a"}, QByteArray::fromHex("0004F0")},
+      {{Qt::Key_Z, "Z", Qt::ShiftModifier}, shift + QByteArray::fromHex("001DF0")},
+      {{Qt::Key_1, "1"}, QByteArray::fromHex("001EF0")},
+      {{Qt::Key_0, "0", Qt::KeypadModifier}, QByteArray::fromHex("0027F0")},
+      {{Qt::Key_5, "5", Qt::KeypadModifier}, QByteArray::fromHex("0022F0")},
+      {{Qt::Key_Return, "\r"}, QByteArray::fromHex("0028F0")},
+      {{Qt::Key_Enter, "\r", Qt::KeypadModifier}, QByteArray::fromHex("0028F0")},
+      {{Qt::Key_Escape, "\x1b"}, QByteArray::fromHex("0029F0")},
+      {{Qt::Key_Backspace, "\b"}, QByteArray::fromHex("002AF0")},
+      {{Qt::Key_Tab, "\t"}, QByteArray::fromHex("002BF0")},
+      {{Qt::Key_Backtab, "", Qt::ShiftModifier}, shift + QByteArray::fromHex("002BF0")},
+      {{Qt::Key_Space, " "}, QByteArray::fromHex("002CF0")},
+      {{Qt::Key_Minus, "-"}, QByteArray::fromHex("002DF0")},
+      {{Qt::Key_Plus, "+", Qt::ShiftModifier}, shift + QByteArray::fromHex("002EF0")},
+      {{Qt::Key_BraceLeft, "{", Qt::ShiftModifier}, shift + QByteArray::fromHex("002FF0")},
+      {{Qt::Key_BracketRight, "]"}, QByteArray::fromHex("0030F0")},
+      {{Qt::Key_Backslash, "\\"}, QByteArray::fromHex("0031F0")},
+      {{Qt::Key_Colon, ":", Qt::ShiftModifier}, shift + QByteArray::fromHex("0033F0")},
+      {{Qt::Key_Apostrophe, "'"}, QByteArray::fromHex("0034F0")},
+      {{Qt::Key_AsciiTilde, "~", Qt::ShiftModifier}, shift + QByteArray::fromHex("0035F0")},
+      {{Qt::Key_Comma, ","}, QByteArray::fromHex("0036F0")},
+      {{Qt::Key_Greater, ">", Qt::ShiftModifier}, shift + QByteArray::fromHex("0037F0")},
+      {{Qt::Key_Question, "?", Qt::ShiftModifier}, shift + QByteArray::fromHex("0038F0")},
+      {{Qt::Key_F1, ""}, QByteArray::fromHex("003AF0")},
+      {{Qt::Key_F12, ""}, QByteArray::fromHex("0045F0")},
+      {{Qt::Key_Insert, ""}, QByteArray::fromHex("0049F0")},
+      {{Qt::Key_Home, ""}, QByteArray::fromHex("004AF0")},
+      {{Qt::Key_PageUp, ""}, QByteArray::fromHex("004BF0")},
+      {{Qt::Key_Delete, "\x7f"}, QByteArray::fromHex("004CF0")},
+      {{Qt::Key_End, ""}, QByteArray::fromHex("004DF0")},
+      {{Qt::Key_PageDown, ""}, QByteArray::fromHex("004EF0")},
+      {{Qt::Key_Right, ""}, QByteArray::fromHex("004FF0")},
+      {{Qt::Key_Left, ""}, QByteArray::fromHex("0050F0")},
+      {{Qt::Key_Down, ""}, QByteArray::fromHex("0051F0")},
+      {{Qt::Key_Up, ""}, QByteArray::fromHex("0052F0")},
+      {{Qt::Key_Control, ""}, QByteArray::fromHex("01E0F0")},
+      {{Qt::Key_Shift, ""}, shift},
+      {{Qt::Key_Alt, ""}, QByteArray::fromHex("04E2F0")},
+  };
+  for (const EncodingCase& c : cases) {
+    Controls().lblTrack2Preamble->setText(QString());
+    Type(window, c.stroke);
+    EXPECT_EQ(EncodeSequenceText(Preamble()).toHex(' '), c.encoding.toHex(' '))
+        << "key " << QKeySequence(c.stroke.key).toString().toStdString() << ": "
+        << Preamble().toStdString();
+  }
+}
+
+TEST_F(KeyboardCaptureTest, OnScreenKeysAppendLikeTypedKeys) {
+  TouchKeyboard* keyboard = Controls().TouchKeyboard1;
+  const auto press = [&](const QString& label) {
+    QPushButton* button = keyboard->Button(label);
+    ASSERT_NE(button, nullptr) << label.toStdString();
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  const QList<std::pair<QStringList, QString>> cases = {
+      {{"a"}, "a"},
+      {{"Shift", "a"}, "<Shift>a"},
+      {{"Shift", "/"}, "<Shift></>"},
+      {{"/"}, "</>"},
+      {{"Ctrl", "c"}, "<Ctrl><c>"},
+      {{"Alt", "Tab"}, "<Alt><Tab>"},
+      {{"Enter"}, "<Enter>"},
+      {{"Space"}, "<Space>"},
+      {{"Back"}, "<Back>"},
+      {{"Esc", "F2", "F12"}, "<Esc><F2><F12>"},
+      {{"Left", "Up", "Right", "Down"}, "<Left><Up><Right><Down>"},
+      {{"7", "7"}, "77"},
+      {{"Shift", "Shift", "b"}, "<Shift>b"},
+  };
+  for (const auto& [labels, appended] : cases) {
+    Controls().lblTrack2Preamble->setText(QString());
+    for (const QString& label : labels) press(label);
+    EXPECT_EQ(Preamble(), appended) << labels.join(' ').toStdString();
+  }
+  EXPECT_FALSE(keyboard->Button("Shift")->isChecked()) << "a modifier applies to one key";
+}
+
+TEST_F(KeyboardCaptureTest, TheCaptureEndsWithTheMainWindow) {
+  EXPECT_TRUE(KeyboardHook().installed);
+  windows.reset();
+  EXPECT_FALSE(KeyboardHook().installed);
+  EXPECT_EQ(KeyboardHook().handle, nullptr);
+}
+
+TEST_F(KeyboardCaptureTest, WithoutTheCaptureKeysAddNothing) {
+  ASSERT_TRUE(RemoveKeyboardHook());
+  Type(window, {Qt::Key_A, "a"});
+  EXPECT_EQ(Preamble(), "");
+  EXPECT_EQ(State().global_vars.usb_key_pressed, u'a') << "the key still reached the window";
+}
+
+// X keycodes are evdev codes plus 8.
+constexpr uint32_t kSlashKey = 53 + 8;
+constexpr uint32_t kCommaKey = 51 + 8;
+
+TEST(KeyboardLayoutTest, APunctuationKeyIsNamedByWhatItCarriesInTheLayout) {
+  const struct {
+    const char* layout;
+    const char* unshifted;
+  } layouts[] = {{"us", "/"}, {"de", "-"}, {"il", "."}};
+  for (const auto& l : layouts) {
+    const KeyboardLayout layout(l.layout);
+    ASSERT_TRUE(layout.IsValid()) << l.layout;
+    EXPECT_EQ(layout.UnshiftedText(kSlashKey), l.unshifted) << l.layout;
+  }
+}
+
+TEST(KeyboardLayoutTest, OfSeveralLayoutsTheOneThatTypedTheKeyNamesIt) {
+  const KeyboardLayout layouts(QStringLiteral("us,il"));
+  ASSERT_TRUE(layouts.IsValid());
+  EXPECT_EQ(layouts.UnshiftedText(kSlashKey, XKB_KEY_question), "/");
+  EXPECT_EQ(layouts.UnshiftedText(kSlashKey, XKB_KEY_period), ".") << "typed in the il group";
+  EXPECT_EQ(layouts.UnshiftedText(kSlashKey), "/") << "the first group when nothing tells";
+}
+
+TEST(KeyboardLayoutTest, KeysWithoutAKeycodeAreKeysOfAUsKeyboard) {
+  const KeyboardLayout us(QStringLiteral("us"));
+  const QList<std::pair<char32_t, QString>> cases = {
+      {U'?', "/"}, {U'<', ","}, {U'>', "."}, {U'|', "\\"}, {U'"', "'"},
+      {U'~', "`"}, {U'!', "1"}, {U'_', "-"}, {U'/', "/"},  {U'[', "["}};
+  for (const auto& [typed, unshifted] : cases)
+    EXPECT_EQ(us.UnshiftedTextOfKeyTyping(typed), unshifted) << QString(QChar(typed)).toStdString();
+}
+
+TEST(KeyNamesTest, ARealKeyIsNamedFromItsKeycode) {
+  // The comma key typing "<" with Shift, as X reports it.
+  const QKeyEvent less(QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, kCommaKey, XKB_KEY_less,
+                       0, "<");
+  EXPECT_EQ(PressedKeyName(less), SessionKeyboardLayout().UnshiftedText(kCommaKey, XKB_KEY_less));
+  const QKeyEvent long_name(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
+  const QString platform_name =
+      QKeySequence(Qt::Key_MediaTogglePlayPause).toString(QKeySequence::NativeText);
+  ASSERT_GT(platform_name.size(), kMaxKeyNameLength);
+  EXPECT_EQ(PressedKeyName(long_name), platform_name.left(kMaxKeyNameLength));
+}
+
+}  // namespace
