@@ -7,6 +7,7 @@
 #include "app/radio_group.h"
 #include "app/user_interface.h"
 #include "app/wait_until_hidden.h"
+#include "keys/byte_budget.h"
 #include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
@@ -20,12 +21,11 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-  // Sequence texts hold "<" and ">": never let a label read them as markup.
-  ui_->lblTrack2Preamble->setTextFormat(Qt::PlainText);
-  ui_->lblTrack2Postamble->setTextFormat(Qt::PlainText);
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
+  new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
+                 {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   State().sequence_texts = sequence_texts_.get();
   ConnectMenu();
   ConnectSequenceEditing();

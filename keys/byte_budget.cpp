@@ -1,0 +1,59 @@
+#include "keys/byte_budget.h"
+
+#include "keys/sequence_encoder.h"
+#include "keys/sequence_label.h"
+
+namespace {
+
+QString UnknownTokensText(const QString& text) {
+  QStringList shown;
+  for (const QString& token : UnknownTokens(text)) {
+    const QString readable = token == QStringLiteral(" ") ? QStringLiteral("a typed space") : token;
+    if (!shown.contains(readable)) shown << readable;
+  }
+  return shown.join(QStringLiteral(", "));
+}
+
+void ShowSize(QLabel* size, const QString& text) {
+  const int bytes = static_cast<int>(EncodeSequenceText(text).size());
+  const bool over = bytes > kMaxSequenceBytes;
+  size->setText(over ? ByteBudget::SizeText(bytes) + QStringLiteral(" !")
+                     : ByteBudget::SizeText(bytes));
+  size->setStyleSheet(over ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+  size->setToolTip(
+      over ? QStringLiteral("Too long: the reader holds at most %1 bytes").arg(kMaxSequenceBytes)
+           : QString());
+  size->setProperty("overLimit", over);
+}
+
+}  // namespace
+
+ByteBudget::ByteBudget(Sequence preamble, Sequence postamble, QLabel* hint)
+    : QObject(hint), preamble_(preamble), postamble_(postamble), hint_(hint) {
+  hint_->setTextFormat(Qt::PlainText);
+  Watch(preamble_);
+  Watch(postamble_);
+  Update();
+}
+
+QString ByteBudget::SizeText(int bytes) {
+  return QStringLiteral("%1 / %2 bytes").arg(bytes).arg(kMaxSequenceBytes);
+}
+
+void ByteBudget::Watch(const Sequence& sequence) {
+  sequence.size->setTextFormat(Qt::PlainText);
+  connect(sequence.text, &SequenceLabel::textChanged, this, &ByteBudget::Update);
+}
+
+void ByteBudget::Update() {
+  ShowSize(preamble_.size, preamble_.text->text());
+  ShowSize(postamble_.size, postamble_.text->text());
+  QStringList parts;
+  if (const QString unknown = UnknownTokensText(preamble_.text->text()); !unknown.isEmpty())
+    parts << QStringLiteral("preamble: ") + unknown;
+  if (const QString unknown = UnknownTokensText(postamble_.text->text()); !unknown.isEmpty())
+    parts << QStringLiteral("postamble: ") + unknown;
+  hint_->setText(parts.isEmpty() ? QString()
+                                 : QStringLiteral("Names no reader key, types nothing - ") +
+                                       parts.join(QStringLiteral("; ")));
+}

@@ -1,0 +1,10 @@
+#include "keys/sequence_label.h"
+
+SequenceLabel::SequenceLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
+
+void SequenceLabel::setText(const QString& text) {
+  if (text == QLabel::text()) return;
+  QLabel::setText(text);
+  adjustSize();
+  Q_EMIT textChanged(text);
+}
