@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include "reader/hidraw_node.h"
@@ -23,25 +24,18 @@ int HidapiDevice::FeatureReportByteLength() const { return info_.feature_report_
 
 bool HidapiDevice::EnsureOpen() {
   if (handle_ != nullptr) return true;
-  const QByteArray node = info_.path.toLocal8Bit();
-  handle_ = hid_open_path(node.constData());
-  if (handle_ != nullptr) {
-    info_.can_open = true;
-    info_.open_error.clear();
-    return true;
+  int error = ProbeHidrawNode(info_.path);
+  if (error == 0) {
+    handle_ = hid_open_path(info_.path.toLocal8Bit().constData());
+    // Gone or locked out between the two opens; hidapi's own message may be stale.
+    if (handle_ == nullptr) {
+      error = CheckNodeAccess(info_.path);
+      if (error == 0) error = ENODEV;
+    }
   }
-  // hidapi keeps errno only inside its message; asking again tells a refusal from the rest.
-  const int access_error = CheckNodeAccess(info_.path);
-  info_.can_open = false;
-  if (access_error != 0) {
-    info_.open_error = NodeOpenErrorText(info_.path, access_error);
-  } else {
-    const wchar_t* reason = hid_error(nullptr);
-    info_.open_error = QStringLiteral("%1 cannot be opened: %2.")
-                           .arg(info_.path, reason != nullptr ? QString::fromWCharArray(reason)
-                                                              : QStringLiteral("unknown error"));
-  }
-  return false;
+  info_.can_open = error == 0;
+  info_.open_error = error == 0 ? QString() : NodeOpenErrorText(info_.path, error);
+  return error == 0;
 }
 
 bool HidapiDevice::SetFeature(const uint8_t* buffer, int length) {

@@ -1,7 +1,10 @@
 #include "reader/hidraw_node.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <linux/hidraw.h>
 
 #include <cerrno>
 #include <cstring>
@@ -36,6 +39,15 @@ int CheckNodeAccess(const QString& node) {
   return ::access(node.toLocal8Bit().constData(), R_OK | W_OK) == 0 ? 0 : errno;
 }
 
+int ProbeHidrawNode(const QString& node) {
+  const int fd = ::open(node.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return errno;
+  int descriptor_size = 0;
+  const int error = ::ioctl(fd, HIDIOCGRDESCSIZE, &descriptor_size) < 0 ? errno : 0;
+  ::close(fd);
+  return error;
+}
+
 QString NodeOpenErrorText(const QString& node, int error_number) {
   switch (error_number) {
     case EACCES:
@@ -50,6 +62,9 @@ QString NodeOpenErrorText(const QString& node, int error_number) {
     case ENODEV:
     case ENXIO:
       return QStringLiteral("%1 is not there: the device has gone.").arg(node);
+    case EINVAL:
+    case ENOTTY:
+      return QStringLiteral("%1 is not a HID device node.").arg(node);
     default:
       return QStringLiteral("%1 cannot be opened: %2.")
           .arg(node, QString::fromLocal8Bit(std::strerror(error_number)));
