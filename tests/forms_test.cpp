@@ -61,6 +61,7 @@ class SettingsForm : public ::testing::Test {
   Ui::TfrmSettings form;
 };
 
+// Kinds are tested by inheritance, so a control may be promoted to a class of our own.
 TEST_F(SettingsForm, EveryControlHasItsNameAndKind) {
   const struct {
     const char* name;
@@ -131,7 +132,8 @@ TEST_F(SettingsForm, EveryControlHasItsNameAndKind) {
   for (const auto& control : kControls) {
     const QObject* object = Find(control.name);
     if (object != nullptr) {
-      EXPECT_STREQ(object->metaObject()->className(), control.kind);
+      EXPECT_TRUE(object->inherits(control.kind))
+          << control.name << " is a " << object->metaObject()->className();
     }
   }
   EXPECT_EQ(window.menuBar(), form.MainMenu1);
@@ -340,7 +342,11 @@ TEST_F(SettingsForm, TrackTwoLabelsScrollSidewaysAsTheyGrow) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 0; }));
   form.lblTrack2Preamble->setText(QString("<CtrlA>").repeated(40));
   EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
-  EXPECT_FALSE(form.lblTrack2Preamble->wordWrap());
+  // Sequence texts are full of angle brackets: never read them as markup.
+  for (const QLabel* label : {form.lblTrack2Preamble, form.lblTrack2Postamble}) {
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  }
 }
 
 class RadioGroupTest : public SettingsForm {
