@@ -7,7 +7,6 @@
 namespace Ui {
 class TfrmSettings;
 }
-class QLabel;
 class RadioGroup;
 class TfrmAbout;
 class TformTestKeys;
@@ -82,7 +81,6 @@ class TfrmSettings : public QMainWindow {
   void ConnectSequenceEditing();
   void StartKeyboardCapture();
   void FormDestroy();
-  void SetTrack2Text(QLabel* label, const QString& text);
   std::unique_ptr<QObject> key_preview_;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;

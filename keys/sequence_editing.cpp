@@ -28,6 +28,15 @@ constexpr uint8_t kTrack3PostambleSlot = 5;
 
 void SelectForEditing(uint8_t slot) { State().global_vars.last_edit_selected = slot; }
 
+// Sets a Track 2 sequence through the label's own type, which may announce the change. The label
+// grows with its text, and its scroll box shows the end, where keys are added.
+template <typename Label>
+void SetSequenceText(Label* label, QScrollArea* box, const QString& text) {
+  label->setText(text);
+  box->widget()->adjustSize();
+  box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+}
+
 }  // namespace
 
 void TfrmSettings::ConnectSequenceEditing() {
@@ -67,24 +76,19 @@ void TfrmSettings::AppendKeyText(const QString& text) {
     return;
   }
   if (ui_->rbTr2Preamble->isChecked())
-    SetTrack2Text(ui_->lblTrack2Preamble, ui_->lblTrack2Preamble->text() + text);
+    SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1, ui_->lblTrack2Preamble->text() + text);
   if (ui_->rbTr2Postamble->isChecked())
-    SetTrack2Text(ui_->lblTrack2Postamble, ui_->lblTrack2Postamble->text() + text);
-}
-
-void TfrmSettings::SetTrack2Text(QLabel* label, const QString& text) {
-  label->setText(text);
-  // The label grows with its text; its scroll box shows the end, where keys are added.
-  QScrollArea* box = label == ui_->lblTrack2Preamble ? ui_->ScrollBox1 : ui_->ScrollBox2;
-  box->widget()->adjustSize();
-  box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
+    SetSequenceText(ui_->lblTrack2Postamble, ui_->ScrollBox2,
+                    ui_->lblTrack2Postamble->text() + text);
 }
 
 void TfrmSettings::btnDeleteClick() {
   if (ui_->rbTr2Preamble->isChecked())
-    SetTrack2Text(ui_->lblTrack2Preamble, DeleteLastKey(ui_->lblTrack2Preamble->text()));
+    SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1,
+                    DeleteLastKey(ui_->lblTrack2Preamble->text()));
   else if (ui_->rbTr2Postamble->isChecked())
-    SetTrack2Text(ui_->lblTrack2Postamble, DeleteLastKey(ui_->lblTrack2Postamble->text()));
+    SetSequenceText(ui_->lblTrack2Postamble, ui_->ScrollBox2,
+                    DeleteLastKey(ui_->lblTrack2Postamble->text()));
 }
 
 void TfrmSettings::btnAddKeyClick() {
