@@ -10,7 +10,8 @@
 namespace {
 
 // The maker's web site, opened by the link button; its text shows the address without the scheme.
-constexpr char kMakerSite[] = "https://www.orvel.co.il";
+// A reserved placeholder until the maker's real address is known.
+constexpr char kMakerSite[] = "https://www.orvel.example";
 
 void ShowPicture(QLabel* label) { label->setPixmap(ProgramIcon(label->width())); }
 

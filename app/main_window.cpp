@@ -2,8 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QLayout>
 
 #include "app/about_window.h"
+#include "app/artwork.h"
 #include "app/radio_group.h"
 #include "app/user_interface.h"
 #include "app/wait_until_hidden.h"
@@ -21,6 +24,9 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  setWindowIcon(QIcon(ProgramIcon(64)));
+  ui_->BitBtn1->setIcon(QIcon(ProgramIcon(32)));
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
