@@ -45,10 +45,18 @@ class HookFilter : public QObject {
   Press last_override_;
 };
 
+// X11 repeats a held key as a release and a press with the same time. Qt marks such pairs as
+// auto-repeat when it sees both at once, not always; no hand releases and presses a key within
+// the same millisecond.
+bool IsUnmarkedRepeat(const KeyboardHookState& hook, const QKeyEvent& event, uint32_t key) {
+  return event.nativeScanCode() != 0 && key == hook.last_key_up &&
+         event.timestamp() == hook.last_key_up_time;
+}
+
 // A press of the last key pressed counts only after that key was released in between; a key
-// held down sends repeated presses (X11 with a release before each, marked as auto-repeat).
+// held down sends repeated presses.
 bool TakesPress(KeyboardHookState& hook, const QKeyEvent& event, uint32_t key) {
-  if (event.isAutoRepeat()) return false;
+  if (event.isAutoRepeat() || IsUnmarkedRepeat(hook, event, key)) return false;
   if (key == hook.last_key_down) {
     if (key != hook.last_key_up) return false;
     hook.last_key_up = 0;
@@ -73,6 +81,7 @@ void ResetKeyboardHookState() {
   hook.busy = false;
   hook.last_key_down = 0;
   hook.last_key_up = 0;
+  hook.last_key_up_time = 0;
 }
 
 bool InstallKeyboardHook(KeyTextSink append_key_text) {
@@ -102,7 +111,10 @@ void KeyboardHookProc(const QKeyEvent& event) {
   hook.busy = true;
   const uint32_t key = KeyIdentity(event);
   if (event.type() == QEvent::KeyRelease) {
-    if (!event.isAutoRepeat()) hook.last_key_up = key;
+    if (!event.isAutoRepeat()) {
+      hook.last_key_up = key;
+      hook.last_key_up_time = event.timestamp();
+    }
   } else if (TakesPress(hook, event, key)) {
     hook.last_key_down = key;
     if (hook.append_key_text) hook.append_key_text(CapturedKeyText(event));

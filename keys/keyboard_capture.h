@@ -21,6 +21,7 @@ struct KeyboardHookState {
   // Keys are told apart by their keycode, or by their key code for keys without one.
   uint32_t last_key_down = 0;
   uint32_t last_key_up = 0;  // 0 once a new press of that key has been taken
+  uint64_t last_key_up_time = 0;
 };
 
 KeyboardHookState& KeyboardHook();

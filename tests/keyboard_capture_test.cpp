@@ -106,6 +106,29 @@ TEST_F(KeyboardCaptureTest, AHeldKeyAppendsOnceUntilReleased) {
   EXPECT_EQ(Preamble(), "aa<Shift>");
 }
 
+// A key event as X input reaches a window: with the key's keycode and the time of the event.
+void SendX11Key(QWindow* window, QEvent::Type type, quint64 time, bool marked_repeat = false) {
+  constexpr quint32 kBKey = 48 + 8;
+  QKeyEvent event(type, Qt::Key_B, Qt::NoModifier, kBKey, XKB_KEY_b, 0, "b", marked_repeat);
+  event.setTimestamp(time);
+  QCoreApplication::sendEvent(window, &event);
+}
+
+TEST_F(KeyboardCaptureTest, AHeldKeyOnX11AppendsOnceEvenWhereQtMissesARepeat) {
+  SendX11Key(window, QEvent::KeyPress, 1000);
+  SendX11Key(window, QEvent::KeyRelease, 1500, true);
+  SendX11Key(window, QEvent::KeyPress, 1500, true);
+  // A repeat pair that Qt did not see together: a release and a press at the same time.
+  SendX11Key(window, QEvent::KeyRelease, 1540);
+  SendX11Key(window, QEvent::KeyPress, 1540);
+  SendX11Key(window, QEvent::KeyRelease, 1580, true);
+  SendX11Key(window, QEvent::KeyPress, 1580, true);
+  EXPECT_EQ(Preamble(), "b");
+  SendX11Key(window, QEvent::KeyRelease, 1600);
+  SendX11Key(window, QEvent::KeyPress, 1750);
+  EXPECT_EQ(Preamble(), "bb") << "released and pressed again";
+}
+
 TEST_F(KeyboardCaptureTest, KeysGoToTheCheckedSequence) {
   QTest::mouseClick(Controls().rbTr2Postamble, Qt::LeftButton);
   ASSERT_TRUE(Controls().rbTr2Postamble->isChecked());
