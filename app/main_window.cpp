@@ -11,6 +11,9 @@
 #include "app/user_interface.h"
 #include "app/wait_until_hidden.h"
 #include "keys/byte_budget.h"
+#include "reader/device_list.h"
+#include "reader/hid_device_controller.h"
+#include "reader/programming.h"
 #include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
@@ -34,6 +37,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   State().sequence_texts = sequence_texts_.get();
   ConnectMenu();
+  InitReaderProgramming();
   ConnectSequenceEditing();
   FormCreate(program_file);
 }
@@ -92,6 +96,7 @@ bool TfrmSettings::event(QEvent* event) {
 void TfrmSettings::FormActivate() {
   if (Activated) return;
   Activated = true;
+  DevListBoxClick();
   ui_->cbTrack2->setFocus();
 }
 

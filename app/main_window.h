@@ -11,6 +11,10 @@ class RadioGroup;
 class TfrmAbout;
 class TformTestKeys;
 class WindowSequenceTexts;
+class HidDeviceController;
+struct HidDeviceInfo;
+class DeviceList;
+class ReaderProgramming;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
@@ -84,4 +88,25 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<QObject> key_preview_;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;
+
+  // Finding and programming the reader (app/main_window_reader.cpp).
+ public:
+  // The device controller HidCtl, whose devices the window lists; the window keeps it.
+  void SetHidCtl(std::unique_ptr<HidDeviceController> controller);
+  HidDeviceController* HidCtl() const { return hid_ctl_.get(); }
+  DeviceList& DevList() { return *dev_list_; }
+  ReaderProgramming& Programming() { return *programming_; }
+  void HidCtlDeviceChange();
+  void HidCtrlArrival(const HidDeviceInfo& device);
+  void HidCtlRemoval(const HidDeviceInfo& device);
+  void DevListBoxClick();
+  void BitBtn1Click();
+  void Button1Click();
+
+ private:
+  void InitReaderProgramming();
+  void MirrorDevListBox();
+  std::unique_ptr<HidDeviceController> hid_ctl_;
+  std::unique_ptr<DeviceList> dev_list_;
+  std::unique_ptr<ReaderProgramming> programming_;
 };

@@ -13,3 +13,5 @@ int RunShowCommand(const QStringList& args);
 int RunListCommand(const QStringList& args);
 int RunEncodeCommand(const QStringList& args);
 int RunImageCommand(const QStringList& args);
+int RunProgramCommand(const QStringList& args);
+int RunReadCommand(const QStringList& args);

@@ -4,6 +4,7 @@
 #include "cli/cli_support.h"
 #include "cli/commands.h"
 #include "cli/terminal_ui.h"
+#include "reader/timer_waits.h"
 #include "setup/program_state.h"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr std::array kCommands = {
                RunEncodeCommand},
     CliCommand{"image", "image [FILE.stp] [--fixed N] [--json]  the 105-byte reader image",
                RunImageCommand},
+    CliCommand{"program",
+               "program [FILE.stp] [--fixed N] [--verify] [--trace FILE] "
+               "[--emulate-reader[=FAULT@K,...]]  programs the reader",
+               RunProgramCommand},
+    CliCommand{"read", "read [--json] [--emulate-reader[=FAULT@K,...]]  the reader's 105 bytes",
+               RunReadCommand},
 };
 
 QString Usage() {
@@ -35,6 +42,7 @@ int main(int argc, char** argv) {
   QCoreApplication::setApplicationName(QStringLiteral("kardivo"));
   TerminalUi ui;
   State().ui = &ui;
+  UseRealWaits();
 
   const QStringList args = QCoreApplication::arguments().mid(1);
   if (args.isEmpty()) {

@@ -6,13 +6,14 @@
 
 namespace {
 
-constexpr std::array<std::pair<const char*, EmulatedFault::Kind>, 6> kFaultNames = {{
+constexpr std::array<std::pair<const char*, EmulatedFault::Kind>, 7> kFaultNames = {{
     {"noreply", EmulatedFault::Kind::NoReply},
     {"crc", EmulatedFault::Kind::Crc},
     {"verify", EmulatedFault::Kind::Verify},
     {"sendfail", EmulatedFault::Kind::SendFail},
     {"unplug", EmulatedFault::Kind::Unplug},
     {"slow", EmulatedFault::Kind::Slow},
+    {"forget", EmulatedFault::Kind::Forget},
 }};
 
 std::optional<EmulatedFault::Kind> KindNamed(const QString& name) {
@@ -43,7 +44,7 @@ std::optional<std::vector<EmulatedFault>> ParseEmulatedFaults(const QString& tex
     const std::optional<EmulatedFault::Kind> kind = KindNamed(fault.left(at).trimmed());
     if (!kind) {
       return Fail(error, QStringLiteral("unknown fault \"%1\": the kinds are noreply, crc, "
-                                        "verify, sendfail, unplug and slow")
+                                        "verify, sendfail, unplug, slow and forget")
                              .arg(fault.left(at).trimmed()));
     }
     const QString number = fault.mid(at + 1).trimmed();

@@ -7,7 +7,8 @@
 // A fault the emulated reader shows in one transaction (each frame it is sent counts as one,
 // from 0).
 struct EmulatedFault {
-  enum class Kind { NoReply, Crc, Verify, SendFail, Unplug, Slow };
+  // Forget: a write is confirmed but its byte is not stored (a worn-out memory cell).
+  enum class Kind { NoReply, Crc, Verify, SendFail, Unplug, Slow, Forget };
   Kind kind;
   int transaction;
   bool operator==(const EmulatedFault&) const = default;

@@ -42,7 +42,7 @@ EmulatedReport EmulatedReaderCore::AnswerTo(const EmulatedReport& frame, int tra
   if (HasFault(transaction, Kind::Verify))
     return Answer(frame, kVerifyFailed, address, in_memory ? memory_[address] : 0x00);
   if (letter == kWrite && in_memory) {
-    memory_[address] = data;
+    if (!HasFault(transaction, Kind::Forget)) memory_[address] = data;
     return Answer(frame, kDone, address, data);
   }
   if (letter == kWrite && address == kClosing && data == 0x00)

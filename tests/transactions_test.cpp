@@ -12,6 +12,7 @@
 
 #include "reader/emulated_reader.h"
 #include "reader/timer_waits.h"
+#include "tests/support/recording_waits.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
@@ -28,26 +29,6 @@ QString Hex(const uint8_t* bytes, int length) {
     parts << QStringLiteral("%1").arg(uint{bytes[i]}, 2, 16, QLatin1Char('0')).toUpper();
   return parts.join(QLatin1Char(' '));
 }
-
-// Waits that return at once, writing the lengths asked for into the shared log.
-class RecordingWaits : public Waits {
- public:
-  explicit RecordingWaits(QStringList& log) : log_(log) {}
-  void TimedWait(int milliseconds) override {
-    log_ << QStringLiteral("wait %1").arg(milliseconds);
-    ++count_;
-    if (on_wait) on_wait(count_);
-  }
-  void WaitUnlessClosing(int milliseconds) override {
-    log_ << QStringLiteral("settle %1").arg(milliseconds);
-  }
-  // Runs during the n-th TimedWait, counted from 1, as an event handler would.
-  std::function<void(int n)> on_wait;
-
- private:
-  QStringList& log_;
-  int count_ = 0;
-};
 
 // Passes every call on to a real device object and writes the reports into the shared log.
 class LoggingDevice : public HidDevice {

@@ -1,0 +1,61 @@
+#include <QListWidget>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "reader/device_identity.h"
+#include "reader/device_list.h"
+#include "reader/hid_device_controller.h"
+#include "reader/programming.h"
+#include "ui_settings.h"
+
+void TfrmSettings::InitReaderProgramming() {
+  dev_list_ = std::make_unique<DeviceList>();
+  dev_list_->SetOnChanged([this] { MirrorDevListBox(); });
+  programming_ = std::make_unique<ReaderProgramming>(*dev_list_, [this] { FormToSetup(); });
+  connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+  connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+void TfrmSettings::SetHidCtl(std::unique_ptr<HidDeviceController> controller) {
+  hid_ctl_ = std::move(controller);
+  connect(hid_ctl_.get(), &HidDeviceController::DeviceChange, this,
+          [this] { HidCtlDeviceChange(); });
+  connect(hid_ctl_.get(), &HidDeviceController::Arrival, this,
+          [this](const HidDeviceInfo& device) { HidCtrlArrival(device); });
+  connect(hid_ctl_.get(), &HidDeviceController::Removal, this,
+          [this](const HidDeviceInfo& device) { HidCtlRemoval(device); });
+}
+
+void TfrmSettings::HidCtlDeviceChange() { dev_list_->Rebuild(*hid_ctl_); }
+
+// The hidden DevListBox shows what the device list holds: each name, its device and the
+// selection.
+void TfrmSettings::MirrorDevListBox() {
+  QListWidget& box = *ui_->DevListBox;
+  box.clear();
+  for (int index = 0; index < dev_list_->Count(); ++index) {
+    auto* item = new QListWidgetItem(dev_list_->Text(index), &box);
+    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(dev_list_->Device(index))));
+  }
+  box.setCurrentRow(dev_list_->ItemIndex());
+}
+
+void TfrmSettings::HidCtrlArrival(const HidDeviceInfo& device) {
+  const QString name = DeviceName(device);
+  if (name.contains(QLatin1String("Kardivo II"), Qt::CaseSensitive))
+    ui_->StatusBar1->showMessage(QStringLiteral(" **  ") + name + QStringLiteral(" Detected **"));
+}
+
+// Any "Kardivo" device clears the text, though only a "Kardivo II" one sets it.
+void TfrmSettings::HidCtlRemoval(const HidDeviceInfo& device) {
+  if (DeviceName(device).contains(QLatin1String("Kardivo"), Qt::CaseSensitive))
+    ui_->StatusBar1->clearMessage();
+}
+
+void TfrmSettings::DevListBoxClick() { programming_->DevListBoxClick(); }
+
+void TfrmSettings::BitBtn1Click() { programming_->ProgramButton(SetupRadioGroup().ItemIndex()); }
+
+void TfrmSettings::Button1Click() { programming_->ReadReaderMemory(); }

@@ -1,0 +1,97 @@
+// One complete programming run against the emulated reader with the real timers: how much the
+// run adds to the protocol's own waits, and how much processor time it takes.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <cstdio>
+#include <ctime>
+
+#include "app/user_interface.h"
+#include "keys/setup_record_texts.h"
+#include "reader/device_list.h"
+#include "reader/emulated_reader.h"
+#include "reader/hid_device_controller.h"
+#include "reader/programming.h"
+#include "reader/timer_waits.h"
+#include "setup/program_state.h"
+#include "setup/setup_files.h"
+
+namespace {
+
+// 800 ms of settle pause, then 100 ms after each of the 105 writes and the closing command.
+constexpr double kProtocolWaitSeconds = 0.8 + 106 * 0.1;
+
+// Nobody to show anything to; events are processed as the desktop program does.
+class QuietUi : public UserInterface {
+ public:
+  void ShowError(const QString& text) override { errors += text + u'\n'; }
+  void ShowInformation(const QString&) override {}
+  bool AskOkCancel(const QString&) override { return false; }
+  QString AskOpenSetupFile() override { return {}; }
+  QString AskSaveSetupFile() override { return {}; }
+  void Beep() override {}
+  void SetStatusVisible(bool visible) override { visible_ = visible; }
+  bool StatusVisible() const override { return visible_; }
+  void SetProgressMaximum(int) override {}
+  void SetProgressPosition(int) override {}
+  void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
+
+  QString errors;
+
+ private:
+  bool visible_ = false;
+};
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QuietUi ui;
+  State().ui = &ui;
+  UseRealWaits();
+  SetDefaultSetup();
+  SetupRecordTexts texts;
+  State().sequence_texts = &texts;
+  State().custom_mode = 1;
+
+  EmulatedReader reader;
+  HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
+  controller.AddEmulatedReader(&reader);
+  DeviceList list;
+  ReaderProgramming programming(list, [] {});
+  QObject::connect(&controller, &HidDeviceController::DeviceChange,
+                   [&] { list.Rebuild(controller); });
+  QEventLoop first_scan;
+  QObject::connect(&controller, &HidDeviceController::DeviceChange, &first_scan, &QEventLoop::quit);
+  first_scan.exec();
+
+  QElapsedTimer wall;
+  const double cpu_start = ProcessCpuSeconds();
+  wall.start();
+  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+  const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
+  State().sequence_texts = nullptr;
+  State().ui = nullptr;
+
+  if (outcome != ProgrammingOutcome::Done) {
+    std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());
+    return 1;
+  }
+  std::printf("transactions:          %d\n", reader.TransactionCount());
+  std::printf("wall time:             %.3f s\n", wall_seconds);
+  std::printf("processor time:        %.3f s (%.2f %% of one core)\n", cpu_seconds,
+              100.0 * cpu_seconds / wall_seconds);
+  std::printf("protocol waits:        %.3f s\n", kProtocolWaitSeconds);
+  std::printf("wall / protocol waits: %.4f (the run adds %.2f %%)\n",
+              wall_seconds / kProtocolWaitSeconds,
+              100.0 * (wall_seconds / kProtocolWaitSeconds - 1.0));
+  return 0;
+}

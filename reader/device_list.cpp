@@ -1,0 +1,51 @@
+#include "reader/device_list.h"
+
+#include "reader/device_identity.h"
+#include "reader/hid_device_controller.h"
+#include "setup/program_state.h"
+
+DeviceList::~DeviceList() { FreeDevices(); }
+
+void DeviceList::SetItemIndex(int index) {
+  item_index_ = index >= 0 && index < Count() ? index : -1;
+  Changed();
+}
+
+QString DeviceList::Text(int index) const {
+  return index >= 0 && index < Count() ? entries_[index].text : QString();
+}
+
+HidDevice* DeviceList::Device(int index) const {
+  return index >= 0 && index < Count() ? entries_[index].device.get() : nullptr;
+}
+
+QStringList DeviceList::Texts() const {
+  QStringList texts;
+  for (const Entry& entry : entries_) texts << entry.text;
+  return texts;
+}
+
+void DeviceList::FreeDevices() {
+  for (Entry& entry : entries_) {
+    // Transactions read the current device after every wait: it must never name a freed object.
+    if (State().current_device == entry.device.get()) State().current_device = nullptr;
+    entry.device.reset();
+  }
+}
+
+void DeviceList::Rebuild(HidDeviceController& controller) {
+  FreeDevices();
+  entries_.clear();
+  item_index_ = -1;
+  std::unique_ptr<HidDevice> device;
+  while (controller.CheckOut(device)) {
+    if (wrapper_) device = wrapper_(std::move(device));
+    const QString text = DeviceName(*device);
+    entries_.push_back({text, std::move(device)});
+  }
+  Changed();
+}
+
+void DeviceList::Changed() const {
+  if (on_changed_) on_changed_();
+}

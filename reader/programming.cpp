@@ -1,0 +1,167 @@
+#include "reader/programming.h"
+
+#include "app/user_interface.h"
+#include "reader/device_identity.h"
+#include "reader/device_list.h"
+#include "reader/hid_device.h"
+#include "reader/reader_image.h"
+#include "reader/transactions.h"
+#include "setup/program_state.h"
+
+namespace {
+
+constexpr int kSearchTries = 4;
+constexpr int kLastAddress = kReaderMemorySize - 1;
+
+QString AccessRefusedPrompt(const QString& open_error) {
+  return open_error + QStringLiteral("\r\rPress OK to try again.");
+}
+
+// The busy flag is cleared however the run ends, an exception included.
+class BusyFlag {
+ public:
+  BusyFlag() { State().programming_busy = 1; }
+  ~BusyFlag() { State().programming_busy = 0; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+};
+
+}  // namespace
+
+ReaderProgramming::ReaderProgramming(DeviceList& list, std::function<void()> form_to_setup)
+    : list_(list), form_to_setup_(std::move(form_to_setup)) {}
+
+void ReaderProgramming::ShowRead(HidDevice&, uint8_t, const uint8_t*, uint16_t) {}
+
+void ReaderProgramming::DevListBoxClick() {
+  ProgramState& state = State();
+  if (state.current_device != nullptr) {
+    state.current_device->SetOnData({});
+    state.current_device = nullptr;
+  }
+  if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
+    state.current_device = list_.Device(list_.ItemIndex());
+    state.current_device->SetOnData(&ReaderProgramming::ShowRead);
+  }
+}
+
+bool ReaderProgramming::IsReaderDevice() {
+  const HidDevice* device = State().current_device;
+  if (device == nullptr) return false;
+  const int length = device->FeatureReportByteLength();
+  if (length == 0) return false;
+  State().global_vars.str_info_usb = QString::number(length - 1, 16).toUpper();
+  return LooksLikeReader(DeviceName(*device), length);
+}
+
+// The count is not cut to 8 bits: with 256 devices or more the reader is still found.
+bool ReaderProgramming::FindReader() {
+  const int count = list_.Count();
+  if (count == 0) return false;
+  list_.SetItemIndex(0);
+  int expected = 0;
+  DevListBoxClick();
+  for (;;) {
+    const int selected = list_.ItemIndex();
+    // A rebuild meanwhile, or a step past the last entry, leaves no selection.
+    if (selected >= count || selected != expected) return false;
+    if (IsReaderDevice()) return true;
+    expected = selected + 1;
+    list_.SetItemIndex(selected + 1);
+    DevListBoxClick();
+  }
+}
+
+bool ReaderProgramming::ReaderUsable() {
+  access_problem_.clear();
+  if (!FindReader()) return false;
+  const HidDevice& reader = *State().current_device;
+  if (reader.CanOpen()) return true;
+  access_problem_ = reader.OpenError();
+  return false;
+}
+
+bool ReaderProgramming::ConfirmReaderPresent() {
+  UserInterface& ui = *State().ui;
+  for (int attempt = 1;; ++attempt) {
+    if (ReaderUsable()) return true;
+    ui.SetStatusVisible(false);
+    // A reader this user may not open is not "not found": say why, and how to mend it.
+    const QString prompt = !access_problem_.isEmpty() ? AccessRefusedPrompt(access_problem_)
+                           : attempt == 1             ? kConnectReaderPrompt
+                                                      : kReaderNotFoundPrompt;
+    if (!ui.AskOkCancel(prompt)) return false;
+    if (attempt == kSearchTries) return false;
+  }
+}
+
+ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
+  ProgramState& state = State();
+  // A press during a run must not change the fixed-setup number that run writes.
+  if (state.programming_busy) return ProgrammingOutcome::AlreadyRunning;
+  if (state.custom_mode) {
+    state.fixed_setup_number = 0;
+  } else if (setup_item_index < 0) {
+    state.ui->ShowError(kNoSetupSelectedMessage);
+    return ProgrammingOutcome::NoSetupChosen;
+  } else {
+    state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
+  }
+  return StartProgramming();
+}
+
+ProgrammingOutcome ReaderProgramming::StartProgramming() {
+  if (State().programming_busy) return ProgrammingOutcome::AlreadyRunning;
+  const BusyFlag busy;
+  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
+  form_to_setup_();
+  WaitSettle();
+  const ProgrammingOutcome outcome = WriteImage();
+  if (outcome == ProgrammingOutcome::Done) {
+    State().ui->Beep();
+    State().ui->ShowInformation(kCompletedMessage);
+  }
+  return outcome;
+}
+
+bool ReaderProgramming::WriteReaderImage() { return WriteImage() == ProgrammingOutcome::Done; }
+
+ProgrammingOutcome ReaderProgramming::WriteImage() {
+  failed_status_ = kUsbSuccess;
+  if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;
+  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
+  UserInterface& ui = *State().ui;
+  ui.SetProgressMaximum(kLastAddress);
+  ui.SetProgressPosition(1);
+  const T_reader_image& image = State().reader_image;
+  for (int address = 0; address <= kLastAddress; ++address) {
+    if (!WriteReaderByte(static_cast<uint8_t>(address), image[address])) {
+      failed_status_ = State().global_vars.last_usb_error;
+      return ProgrammingOutcome::TransactionFailed;
+    }
+  }
+  if (!WriteReaderByte(kClosingAddress, 0x00)) {
+    failed_status_ = State().global_vars.last_usb_error;
+    return ProgrammingOutcome::TransactionFailed;
+  }
+  ui.SetStatusVisible(false);
+  return ProgrammingOutcome::Done;
+}
+
+ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
+  failed_status_ = kUsbSuccess;
+  if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;
+  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
+  UserInterface& ui = *State().ui;
+  ui.SetProgressMaximum(kLastAddress);
+  ui.SetProgressPosition(1);
+  for (int address = 0; address <= kLastAddress; ++address) {
+    uint8_t value = 0;
+    const bool read = ReadReaderByte(static_cast<uint8_t>(address), value);
+    State().read_back_buffer[address] = value;
+    if (!read && failed_status_ == kUsbSuccess) failed_status_ = State().global_vars.last_usb_error;
+  }
+  ui.SetStatusVisible(false);
+  return failed_status_ == kUsbSuccess ? ProgrammingOutcome::Done
+                                       : ProgrammingOutcome::TransactionFailed;
+}

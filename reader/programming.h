@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class DeviceList;
+class HidDevice;
+
+// How a programming run (or a read of the reader's memory) ended.
+enum class ProgrammingOutcome {
+  Done,
+  AlreadyRunning,     // a run was under way: nothing happened
+  NoSetupChosen,      // fixed mode with no fixed setup chosen
+  ReaderNotFound,     // no reader selected (not found, not accessible, or the user cancelled)
+  ImageNotBuilt,      // a sequence did not fit
+  TransactionFailed,  // FailedStatus() tells how
+};
+
+inline const QString kCompletedMessage =
+    QStringLiteral("USB Kardivo III programming completed ok.") + QString(26, u' ');
+inline const QString kNoSetupSelectedMessage =
+    QStringLiteral("No Setup selected !! לא נבחרה אף הגדרה");
+inline const QString kConnectReaderPrompt =
+    QStringLiteral("Make sure USB Kardivo III is connected, ") + QChar(u'\r') +
+    QStringLiteral("and press OK to start programming...") + QString(20, u' ');
+inline const QString kReaderNotFoundPrompt = QStringLiteral(
+    "USB Kardivo III not found.\r\rConnect USB Kardivo III to USB Port and try again.");
+
+// Finding the reader in the device list and programming it: the search with its prompts, the
+// programming run, the image write and the read of the reader's memory. Everything runs on the
+// user-interface thread and reaches the user through State().ui.
+class ReaderProgramming {
+ public:
+  // form_to_setup copies the setup the user sees into the setup record before each run.
+  ReaderProgramming(DeviceList& list, std::function<void()> form_to_setup);
+
+  // The selection step: the selected entry's device becomes the current device, with ShowRead
+  // attached; with nothing selected there is no current device.
+  void DevListBoxClick();
+  // Whether the current device is the reader; leaves its feature report length minus one in
+  // str_info_usb as hexadecimal.
+  bool IsReaderDevice();
+  // Walks the list from its first entry to the first reader, which it leaves selected and
+  // current.
+  bool FindReader();
+  // The search, with up to four prompts to connect the reader.
+  bool ConfirmReaderPresent();
+
+  // The Program button: the fixed-setup number from the custom mode or from the chosen fixed
+  // setup (-1 for none), then the run. Does nothing while a run is under way.
+  ProgrammingOutcome ProgramButton(int setup_item_index);
+  // One programming run: search, copy of the setup, settle pause, image write, completion report.
+  ProgrammingOutcome StartProgramming();
+  // Builds the image and writes it with the closing command; true when all was written.
+  bool WriteReaderImage();
+  // Reads the reader's 105 bytes into the read-back buffer; a failed read is reported and the
+  // next address is read all the same.
+  ProgrammingOutcome ReadReaderMemory();
+
+  // The status of the first failed transaction of the last write or read.
+  uint8_t FailedStatus() const { return failed_status_; }
+  // Why the reader found by the last search may not be used; empty when it may, or when none was
+  // found.
+  QString AccessProblem() const { return access_problem_; }
+
+  // Input reports of the current device are of no use here.
+  static void ShowRead(HidDevice& device, uint8_t report_id, const uint8_t* data, uint16_t size);
+
+ private:
+  ProgrammingOutcome WriteImage();
+  // The reader found by the search, when this user may open it.
+  bool ReaderUsable();
+
+  DeviceList& list_;
+  std::function<void()> form_to_setup_;
+  uint8_t failed_status_ = 0;
+  QString access_problem_;
+};

@@ -1,0 +1,42 @@
+#include "reader/tracing_device.h"
+
+#include <QStringList>
+#include <utility>
+
+QString HexBytes(const uint8_t* bytes, int length) {
+  QStringList parts;
+  for (int i = 0; i < length; ++i)
+    parts << QStringLiteral("%1").arg(uint{bytes[i]}, 2, 16, QLatin1Char('0')).toUpper();
+  return parts.join(QLatin1Char(' '));
+}
+
+TracingDevice::TracingDevice(std::unique_ptr<HidDevice> device, Sink sink)
+    : device_(std::move(device)), sink_(std::move(sink)) {}
+
+bool TracingDevice::SetFeature(const uint8_t* buffer, int length) {
+  const bool done = device_->SetFeature(buffer, length);
+  if (buffer != nullptr)
+    sink_(QStringLiteral("set ") + HexBytes(buffer, length) +
+          (done ? QString() : QStringLiteral(" failed")));
+  return done;
+}
+
+bool TracingDevice::GetFeature(uint8_t* buffer, int length) {
+  const bool done = device_->GetFeature(buffer, length);
+  if (buffer != nullptr)
+    sink_(QStringLiteral("get ") + HexBytes(buffer, length) +
+          (done ? QString() : QStringLiteral(" failed")));
+  return done;
+}
+
+// The handler is told about this object, the one the device list holds.
+void TracingDevice::SetOnData(HidInputHandler handler) {
+  if (!handler) {
+    device_->SetOnData({});
+    return;
+  }
+  device_->SetOnData([this, handler = std::move(handler)](HidDevice&, uint8_t report_id,
+                                                          const uint8_t* data, uint16_t size) {
+    handler(*this, report_id, data, size);
+  });
+}

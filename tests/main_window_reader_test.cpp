@@ -1,0 +1,183 @@
+// The reader side of the main window: the status-bar texts of arriving and departing devices,
+// the hidden device list, and the Program button driving whole runs against the emulated reader
+// through the real device controller.
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTest>
+#include <memory>
+#include <vector>
+
+#include "app/radio_group.h"
+#include "reader/device_list.h"
+#include "reader/emulated_reader.h"
+#include "reader/hid_device_controller.h"
+#include "reader/programming.h"
+#include "tests/support/fake_hid_source.h"
+#include "tests/support/gui_fixture.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/recording_waits.h"
+
+namespace {
+
+const QString kCompleted =
+    QStringLiteral("USB Kardivo III programming completed ok.                          ");
+
+class MainWindowReaderTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    State().waits = &waits;
+    ui.process_qt_events = true;
+  }
+  void TearDown() override {
+    GuiFixture::TearDown();
+    State().waits = nullptr;
+  }
+
+  // The window with a controller of its own that lists only the test's devices, scanned once.
+  void StartWithDevices(int emulated_readers = 0) {
+    Start();
+    auto controller =
+        std::make_unique<HidDeviceController>(HidDeviceController::SystemDevices::Ignored);
+    auto owned = std::make_unique<FakeHidSource>();
+    source = owned.get();
+    controller->AddSource(std::move(owned));
+    for (int i = 0; i < emulated_readers; ++i) {
+      readers.push_back(std::make_unique<EmulatedReader>());
+      controller->AddEmulatedReader(readers.back().get());
+    }
+    Main().SetHidCtl(std::move(controller));
+    Main().HidCtl()->Rescan();
+  }
+  void ClickProgram() { QTest::mouseClick(Controls().BitBtn1, Qt::LeftButton); }
+  QString StatusBarText() { return Controls().StatusBar1->currentMessage(); }
+
+  QStringList log;
+  RecordingWaits waits{log};
+  std::vector<std::unique_ptr<EmulatedReader>> readers;
+  FakeHidSource* source = nullptr;
+};
+
+TEST_F(MainWindowReaderTest, ArrivingAndDepartingDevicesSetAndClearTheStatusBar) {
+  struct Step {
+    bool attach;
+    const char* name;
+    const char* status_bar;
+  };
+  const Step steps[] = {
+      {true, "USB Kardivo III", " **  USB Kardivo III Detected **"},
+      {false, "USB Kardivo III", ""},
+      {true, "Keyboard", ""},
+      {true, "Kardivo II", " **  Kardivo II Detected **"},
+      // "Kardivo I" does not set the text but its departure clears it.
+      {true, "USB Kardivo I", " **  Kardivo II Detected **"},
+      {false, "USB Kardivo I", ""},
+      {true, "Orvel Kardivo III", " **  Orvel Kardivo III Detected **"},
+      {false, "Keyboard", " **  Orvel Kardivo III Detected **"},
+  };
+  StartWithDevices();
+  for (const Step& step : steps) {
+    const QString name = QString::fromLatin1(step.name);
+    if (step.attach)
+      source->Attach(FakeHidSource::Device(name));
+    else
+      source->Detach(FakeHidSource::Device(name).path);
+    Main().HidCtl()->Rescan();
+    EXPECT_EQ(StatusBarText(), QString::fromLatin1(step.status_bar))
+        << (step.attach ? "after attaching " : "after detaching ") << step.name;
+  }
+}
+
+TEST_F(MainWindowReaderTest, TheHiddenDeviceListShowsTheDevicesAndTheSearchPosition) {
+  StartWithDevices(1);
+  source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard")));
+  Main().HidCtl()->Rescan();
+  QListWidget& box = *Controls().DevListBox;
+  ASSERT_EQ(box.count(), 2);
+  EXPECT_EQ(box.item(0)->text(), EmulatedReader::ProductName());
+  EXPECT_EQ(box.item(1)->text(), QStringLiteral("Keyboard"));
+  EXPECT_EQ(box.currentRow(), -1);
+  EXPECT_FALSE(box.isVisible());
+
+  ASSERT_TRUE(Main().Programming().FindReader());
+
+  EXPECT_EQ(box.currentRow(), 0);
+  EXPECT_EQ(box.item(0)->data(Qt::UserRole).value<void*>(), State().current_device);
+}
+
+struct ProgramCase {
+  const char* name;
+  bool fixed_mode;
+  int item_index;
+  QStringList messages;
+  int transactions;
+  uint8_t byte3;
+};
+
+class ProgramButtonTest : public MainWindowReaderTest,
+                          public ::testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(ProgramButtonTest, TheProgramButtonWritesTheWindowsSetup) {
+  const ProgramCase& c = GetParam();
+  StartWithDevices(1);
+  Main().show();
+  if (c.fixed_mode) Main().PredefinedSetup1Click();
+  Main().SetupRadioGroup().SetItemIndex(c.item_index);
+  // The run copies the window into the setup record first.
+  Controls().seMinChars->setValue(7);
+
+  ClickProgram();
+
+  EXPECT_EQ(ui.Texts(), c.messages);
+  const EmulatedReader& reader = *readers.front();
+  EXPECT_EQ(reader.TransactionCount(), c.transactions);
+  if (c.transactions > 0) {
+    EXPECT_EQ(reader.Memory()[5], 7);
+    EXPECT_EQ(reader.Memory()[3], c.byte3);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ProgramButtonTest,
+    ::testing::Values(ProgramCase{"CustomSetup", false, 3, {kCompleted}, 106, 0},
+                      ProgramCase{"FixedSetup7", true, 6, {kCompleted}, 106, 7},
+                      ProgramCase{"FixedSetupNoneChosen",
+                                  true,
+                                  -1,
+                                  {QStringLiteral("No Setup selected !! לא נבחרה אף הגדרה")},
+                                  0,
+                                  0}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MainWindowReaderTest, AClickDuringARunStartsNoSecondRun) {
+  StartWithDevices(1);
+  Main().show();
+  waits.on_wait = [this](int n) {
+    if (n == 30) ClickProgram();
+  };
+
+  ClickProgram();
+
+  EXPECT_EQ(readers.front()->TransactionCount(), 106);
+  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+  EXPECT_EQ(State().programming_busy, 0);
+}
+
+TEST_F(MainWindowReaderTest, WithoutAReaderTheProgramButtonPromptsAndWritesNothing) {
+  StartWithDevices();
+  source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard")));
+  Main().HidCtl()->Rescan();
+  Main().show();
+
+  ClickProgram();
+
+  EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Make sure USB Kardivo III is connected, \r"
+                                                   "and press OK to start programming...") +
+                                    QString(20, u' ')});
+  EXPECT_FALSE(log.contains(QStringLiteral("settle 800")));
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+#include "reader/programming.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "keys/setup_record_texts.h"
+#include "reader/device_identity.h"
+#include "reader/device_list.h"
+#include "reader/emulated_reader.h"
+#include "reader/hid_device_controller.h"
+#include "reader/tracing_device.h"
+#include "setup/setup_files.h"
+#include "tests/support/fake_hid_source.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/recording_waits.h"
+#include "tests/support/state_fixture.h"
+
+namespace {
+
+const QString kFirstPrompt = QStringLiteral(
+    "Make sure USB Kardivo III is connected, \rand press OK to start programming...          "
+    "          ");
+const QString kLaterPrompt = QStringLiteral(
+    "USB Kardivo III not found.\r\rConnect USB Kardivo III to USB Port and try again.");
+const QString kCompleted =
+    QStringLiteral("USB Kardivo III programming completed ok.                          ");
+
+// The reader memory the default setup gives in custom mode.
+T_reader_image DefaultImage() {
+  T_reader_image image;
+  image.fill(0xFF);
+  const uint8_t header[] = {0x00, 0x5A, 0x02, 0x00, 0x00, 0x01, 0x25, 0x00, 0x25};
+  std::copy(std::begin(header), std::end(header), image.begin());
+  return image;
+}
+
+std::vector<EmulatedFault> Faults(const char* text) {
+  return ParseEmulatedFaults(QString::fromLatin1(text), nullptr).value();
+}
+
+// Addresses of the frames a reader took, in order.
+std::vector<int> FrameAddresses(const EmulatedReader& reader) {
+  std::vector<int> addresses;
+  for (const auto& frame : reader.ReceivedFrames()) addresses.push_back(frame[2]);
+  return addresses;
+}
+
+std::vector<int> AddressesUpTo(int last) {
+  std::vector<int> addresses;
+  for (int address = 0; address <= last; ++address) addresses.push_back(address);
+  return addresses;
+}
+
+// The first word of each log line: "set", "get", "wait", "settle", "form".
+QStringList Kinds(const QStringList& log) {
+  QStringList kinds;
+  for (const QString& line : log) kinds << line.section(u' ', 0, 0);
+  return kinds;
+}
+
+// The real device controller (without the system's devices) with emulated readers and fake
+// devices, the device list it fills, and the programming on top, with waits that return at once.
+// Every feature report and every wait goes into one log, in order.
+class ProgrammingTest : public StateFixture {
+ protected:
+  void SetUp() override {
+    StateFixture::SetUp();
+    State().waits = &waits;
+    SetDefaultSetup();
+    State().sequence_texts = &texts;
+    State().custom_mode = 1;
+    // Hotplug notices arrive through the event loop, which the waits and prompts keep running.
+    ui.process_qt_events = true;
+    auto owned = std::make_unique<FakeHidSource>();
+    source = owned.get();
+    controller.AddSource(std::move(owned));
+    list.SetDeviceWrapper([this](std::unique_ptr<HidDevice> device) {
+      return std::make_unique<TracingDevice>(std::move(device),
+                                             [this](const QString& line) { log << line; });
+    });
+    QObject::connect(&controller, &HidDeviceController::DeviceChange,
+                     [this] { list.Rebuild(controller); });
+  }
+
+  EmulatedReader& AddReader(std::vector<EmulatedFault> faults = {}) {
+    readers.push_back(std::make_unique<EmulatedReader>(std::move(faults)));
+    controller.AddEmulatedReader(readers.back().get());
+    return *readers.back();
+  }
+  void Scan() { controller.Rescan(); }
+  // The answers to the prompts, and a call during the n-th message box (from 1).
+  void OnMessage(std::function<void(int n)> action) {
+    ui.on_message = [this, action = std::move(action)](const FakeUi::Message&) {
+      action(static_cast<int>(ui.messages.size()));
+    };
+  }
+
+  SetupRecordTexts texts;
+  QStringList log;
+  RecordingWaits waits{log};
+  std::vector<std::unique_ptr<EmulatedReader>> readers;
+  HidDeviceController controller{HidDeviceController::SystemDevices::Ignored};
+  FakeHidSource* source = nullptr;
+  DeviceList list;
+  int copies_to_record = 0;
+  ReaderProgramming programming{list, [this] {
+                                  ++copies_to_record;
+                                  log << QStringLiteral("form to setup");
+                                }};
+};
+
+TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions) {
+  EmulatedReader& reader = AddReader();
+  Scan();
+  std::vector<uint8_t> busy_during_waits;
+  waits.on_wait = [&](int) { busy_during_waits.push_back(State().programming_busy); };
+  std::optional<bool> status_visible_at_message;
+  ui.on_message = [&](const FakeUi::Message&) { status_visible_at_message = ui.status_visible; };
+
+  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::Done);
+
+  EXPECT_EQ(reader.Memory(), DefaultImage());
+  std::vector<int> expected_addresses = AddressesUpTo(104);
+  expected_addresses.push_back(0xFF);
+  EXPECT_EQ(FrameAddresses(reader), expected_addresses);
+
+  // The copy of the window and the settle pause, then per byte: frame, 100 ms, one read.
+  QStringList expected_kinds{QStringLiteral("form"), QStringLiteral("settle")};
+  for (int i = 0; i < 106; ++i)
+    expected_kinds << QStringLiteral("set") << QStringLiteral("wait") << QStringLiteral("get");
+  EXPECT_EQ(Kinds(log), expected_kinds);
+  EXPECT_EQ(log[1], QStringLiteral("settle 800"));
+  EXPECT_EQ(log[2], QStringLiteral("set 00 57 00 00 57"));
+  EXPECT_EQ(log[3], QStringLiteral("wait 100"));
+  EXPECT_EQ(log[5], QStringLiteral("set 00 57 01 5A 0C"));
+  EXPECT_EQ(log[log.size() - 3], QStringLiteral("set 00 57 FF 00 A8"));
+
+  std::vector<int> expected_positions{1};
+  for (int address = 0; address <= 104; ++address) expected_positions.push_back(address);
+  expected_positions.push_back(255);
+  EXPECT_EQ(ui.progress_maximum, 104);
+  EXPECT_EQ(ui.progress_positions, expected_positions);
+
+  EXPECT_EQ(ui.messages,
+            (std::vector<FakeUi::Message>{{FakeUi::Message::Information, kCompleted}}));
+  EXPECT_EQ(status_visible_at_message, false);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(std::count(busy_during_waits.begin(), busy_during_waits.end(), 1), 106);
+  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_EQ(copies_to_record, 1);
+  EXPECT_EQ(State().current_device, list.Device(0));
+}
+
+struct FailureCase {
+  const char* name;
+  const char* faults;
+  std::vector<int> frames;  // addresses of the frames the reader took
+  uint8_t status;
+  QString message;
+};
+
+class ProgrammingFailureTest : public ProgrammingTest,
+                               public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ProgrammingFailureTest, TheFirstFailureEndsTheRunWithItsMessageAndNothingAfter) {
+  const FailureCase& c = GetParam();
+  EmulatedReader& reader = AddReader(Faults(c.faults));
+  Scan();
+
+  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::TransactionFailed);
+
+  EXPECT_EQ(FrameAddresses(reader), c.frames);
+  EXPECT_EQ(programming.FailedStatus(), c.status);
+  EXPECT_EQ(State().global_vars.last_usb_error, c.status);
+  EXPECT_EQ(ui.Texts(), QStringList{c.message});
+  EXPECT_EQ(ui.beeps, 0);
+  EXPECT_FALSE(ui.status_visible);
+  EXPECT_EQ(State().programming_busy, 0);
+}
+
+const QString kSendFailed =
+    QStringLiteral("Error sending data to USB Kardivo III !! Check connection.");
+
+QString NoReplyAt(int address) {
+  return QStringLiteral(
+             "Error receiving data from USB Kardivo III Memory #%1 !!\r\r  Check "
+             "connection.")
+      .arg(address);
+}
+
+std::vector<int> WithClosing(std::vector<int> frames) {
+  frames.push_back(0xFF);
+  return frames;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ProgrammingFailureTest,
+    ::testing::Values(
+        FailureCase{"CrcAtTheFirstByte",
+                    "crc@0",
+                    {0},
+                    1,
+                    QStringLiteral("CRC Error in data to USB Kardivo III! Check connection.")},
+        FailureCase{"NoReplyAt5", "noreply@5", AddressesUpTo(5), 3, NoReplyAt(5)},
+        FailureCase{"VerifyAtTheLastByte", "verify@104", AddressesUpTo(104), 2,
+                    QStringLiteral("Verify error in data write to USB Kardivo III\r\rMemory 104 "
+                                   "Written68 Read=FF")},
+        FailureCase{"SendRefusedAt50", "sendfail@50", AddressesUpTo(49), 5, kSendFailed},
+        FailureCase{"UnpluggedAt20", "unplug@20", AddressesUpTo(20), 3, NoReplyAt(20)},
+        FailureCase{"ClosingCommandUnanswered", "noreply@105", WithClosing(AddressesUpTo(104)), 3,
+                    NoReplyAt(255)}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ProgrammingTest, AReaderUnpluggedMidRunLeavesNoCurrentDeviceAndAnEmptyList) {
+  AddReader(Faults("unplug@20"));
+  Scan();
+  ASSERT_EQ(list.Count(), 1);
+
+  programming.ProgramButton(-1);
+
+  EXPECT_EQ(State().current_device, nullptr);
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  // After the frame of address 20 the device was gone: nothing more reached the reader.
+  EXPECT_EQ(log.filter(QStringLiteral("set ")).last(), QStringLiteral("set 00 57 14 FF BC"));
+}
+
+struct PromptCase {
+  const char* name;
+  std::vector<bool> answers;
+  int plug_in_at_prompt;  // 0: never
+  QStringList prompts;
+  bool programmed;
+};
+
+class PromptTest : public ProgrammingTest, public ::testing::WithParamInterface<PromptCase> {};
+
+TEST_P(PromptTest, UpToFourSearchesWithTheirPrompts) {
+  const PromptCase& c = GetParam();
+  Scan();
+  ui.answers.assign(c.answers.begin(), c.answers.end());
+  OnMessage([&](int n) {
+    if (n != c.plug_in_at_prompt) return;
+    AddReader();
+    Scan();
+  });
+
+  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+
+  EXPECT_EQ(outcome, c.programmed ? ProgrammingOutcome::Done : ProgrammingOutcome::ReaderNotFound);
+  QStringList expected = c.prompts;
+  if (c.programmed) expected << kCompleted;
+  EXPECT_EQ(ui.Texts(), expected);
+  EXPECT_EQ(copies_to_record, c.programmed ? 1 : 0);
+  EXPECT_EQ(log.contains(QStringLiteral("settle 800")), c.programmed);
+  EXPECT_EQ(State().programming_busy, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PromptTest,
+    ::testing::Values(
+        PromptCase{"CancelOnTheFirstPrompt", {false}, 0, {kFirstPrompt}, false},
+        PromptCase{
+            "CancelOnTheSecondPrompt", {true, false}, 0, {kFirstPrompt, kLaterPrompt}, false},
+        PromptCase{"OkFourTimes",
+                   {true, true, true, true},
+                   0,
+                   {kFirstPrompt, kLaterPrompt, kLaterPrompt, kLaterPrompt},
+                   false},
+        PromptCase{"PluggedInDuringTheThirdPrompt",
+                   {true, true, true},
+                   3,
+                   {kFirstPrompt, kLaterPrompt, kLaterPrompt},
+                   true},
+        // OK on the fourth prompt ends the search without a fifth look.
+        PromptCase{"PluggedInDuringTheFourthPrompt",
+                   {true, true, true, true},
+                   4,
+                   {kFirstPrompt, kLaterPrompt, kLaterPrompt, kLaterPrompt},
+                   false}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTheSetupNumber) {
+  State().custom_mode = 0;
+  ui.answers = {true};
+  std::vector<ProgrammingOutcome> presses;
+  EmulatedReader* reader = nullptr;
+  // The first press finds no reader; while its prompt is up, and later mid-write, the user
+  // presses Program for other fixed setups.
+  OnMessage([&](int n) {
+    if (n != 1) return;
+    presses.push_back(programming.ProgramButton(6));
+    reader = &AddReader();
+    Scan();
+  });
+  waits.on_wait = [&](int n) {
+    if (n == 50) presses.push_back(programming.ProgramButton(8));
+  };
+
+  EXPECT_EQ(programming.ProgramButton(2), ProgrammingOutcome::Done);
+
+  EXPECT_EQ(presses, (std::vector<ProgrammingOutcome>{ProgrammingOutcome::AlreadyRunning,
+                                                      ProgrammingOutcome::AlreadyRunning}));
+  EXPECT_EQ(State().fixed_setup_number, 3);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(reader->Memory()[3], 3);
+  EXPECT_EQ(reader->TransactionCount(), 106);
+  EXPECT_EQ(ui.Texts(), (QStringList{kFirstPrompt, kCompleted}));
+}
+
+TEST_F(ProgrammingTest, WithTwoReadersTheOneListedFirstIsProgrammed) {
+  EmulatedReader& first = AddReader();
+  EmulatedReader& second = AddReader();
+  Scan();
+
+  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::Done);
+
+  EXPECT_EQ(first.TransactionCount(), 106);
+  EXPECT_EQ(second.TransactionCount(), 0);
+}
+
+struct SetupNumberCase {
+  uint8_t custom_mode;
+  int item_index;
+  uint8_t byte3;
+};
+
+class SetupNumberTest : public ProgrammingTest,
+                        public ::testing::WithParamInterface<SetupNumberCase> {};
+
+TEST_P(SetupNumberTest, TheProgramButtonPutsTheFixedSetupNumberIntoByte3) {
+  const SetupNumberCase& c = GetParam();
+  EmulatedReader& reader = AddReader();
+  Scan();
+  State().custom_mode = c.custom_mode;
+
+  EXPECT_EQ(programming.ProgramButton(c.item_index), ProgrammingOutcome::Done);
+
+  EXPECT_EQ(State().fixed_setup_number, c.byte3);
+  T_reader_image expected = DefaultImage();
+  expected[3] = c.byte3;
+  EXPECT_EQ(reader.Memory(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, SetupNumberTest,
+                         ::testing::Values(SetupNumberCase{1, 4, 0}, SetupNumberCase{1, -1, 0},
+                                           SetupNumberCase{0, 0, 1}, SetupNumberCase{0, 6, 7},
+                                           SetupNumberCase{0, 10, 11}));
+
+TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
+  EmulatedReader& reader = AddReader();
+  Scan();
+  State().custom_mode = 0;
+  State().fixed_setup_number = 5;
+
+  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::NoSetupChosen);
+
+  EXPECT_EQ(
+      ui.messages,
+      (std::vector<FakeUi::Message>{
+          {FakeUi::Message::Error, QStringLiteral("No Setup selected !! לא נבחרה אף הגדרה")}}));
+  EXPECT_EQ(State().fixed_setup_number, 5);
+  EXPECT_EQ(reader.TransactionCount(), 0);
+  EXPECT_TRUE(log.isEmpty());
+}
+
+TEST_F(ProgrammingTest, TheBusyFlagIsClearedWhenAnErrorEndsTheRun) {
+  AddReader();
+  Scan();
+  ReaderProgramming throwing(list, [] { throw std::runtime_error("window gone"); });
+
+  EXPECT_THROW(throwing.ProgramButton(-1), std::runtime_error);
+
+  EXPECT_EQ(State().programming_busy, 0);
+}
+
+struct IdentityCase {
+  const char* name;
+  const char* product;
+  int feature_report_length;
+  bool reader;
+  const char* str_info_usb;  // left by the reader test
+};
+
+class ReaderIdentityTest : public ProgrammingTest,
+                           public ::testing::WithParamInterface<IdentityCase> {};
+
+TEST_P(ReaderIdentityTest, TheReaderHas5ByteFeatureReportsAndKardivoIIInItsName) {
+  const IdentityCase& c = GetParam();
+  State().global_vars.str_info_usb = QStringLiteral("untouched");
+  source->Attach(FakeHidSource::Device(QString::fromUtf8(c.product), c.feature_report_length));
+  Scan();
+
+  EXPECT_EQ(programming.FindReader(), c.reader);
+
+  EXPECT_EQ(State().global_vars.str_info_usb, QString::fromLatin1(c.str_info_usb));
+  // A failed search selects nothing and leaves no current device.
+  EXPECT_EQ(list.ItemIndex(), c.reader ? 0 : -1);
+  EXPECT_EQ(State().current_device, c.reader ? list.Device(0) : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Devices, ReaderIdentityTest,
+    ::testing::Values(IdentityCase{"KardivoIII", "USB Kardivo III", 5, true, "4"},
+                      IdentityCase{"KardivoII", "Kardivo II", 5, true, "4"},
+                      IdentityCase{"KardivoIIIInALongerName", "Orvel Kardivo III MCR", 5, true,
+                                   "4"},
+                      IdentityCase{"NineByteReports", "USB Kardivo III", 9, false, "8"},
+                      IdentityCase{"SeventeenByteReports", "USB Kardivo III", 17, false, "10"},
+                      IdentityCase{"NoFeatureReport", "USB Kardivo III", 0, false, "untouched"},
+                      IdentityCase{"OtherName", "USB Keyboard", 5, false, "4"},
+                      IdentityCase{"OtherCase", "USB KARDIVO III", 5, false, "4"},
+                      IdentityCase{"KardivoI", "USB Kardivo I", 5, false, "4"},
+                      IdentityCase{"NoProductName", "", 5, false, "4"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(ProgrammingTest, ADeviceWithoutAProductNameIsListedUnderItsIds) {
+  source->Attach(FakeHidSource::Device(QString(), 5, 0x4D8, 0x1));
+  Scan();
+  EXPECT_EQ(list.Texts(), QStringList{QStringLiteral("Device VID=04D8 PID=0001")});
+}
+
+struct CountCase {
+  int others;
+  bool reader_last;
+};
+
+class LongListTest : public ProgrammingTest, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(LongListTest, TheReaderIsFoundBehind256DevicesOrMore) {
+  const CountCase& c = GetParam();
+  for (int i = 0; i < c.others; ++i)
+    source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard %1").arg(i)));
+  if (c.reader_last) source->Attach(FakeHidSource::Device(QStringLiteral("USB Kardivo III")));
+  Scan();
+
+  EXPECT_EQ(programming.FindReader(), c.reader_last);
+  EXPECT_EQ(list.ItemIndex(), c.reader_last ? c.others : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, LongListTest,
+                         ::testing::Values(CountCase{255, true}, CountCase{256, true},
+                                           CountCase{300, true}, CountCase{256, false}));
+
+TEST_F(ProgrammingTest, AReaderThisUserMayNotOpenIsReportedAsRefusedNotAsMissing) {
+  const QString refusal = QStringLiteral(
+      "Access to /dev/hidraw3 was refused: this user may not use the device. Install the rule.");
+  HidDeviceInfo refused = FakeHidSource::Device(QStringLiteral("USB Kardivo III"));
+  refused.can_open = false;
+  refused.open_error = refusal;
+  source->Attach(refused);
+  Scan();
+  ui.answers = {true};
+  // The user mends the access while the first message is up.
+  OnMessage([&](int n) {
+    if (n != 1) return;
+    source->devices.front().can_open = true;
+    source->devices.front().open_error.clear();
+    source->devices.front().path = QStringLiteral("fake:after the rule");
+    Scan();
+  });
+
+  EXPECT_TRUE(programming.ConfirmReaderPresent());
+  EXPECT_EQ(ui.Texts(), QStringList{refusal + QStringLiteral("\r\rPress OK to try again.")});
+  EXPECT_TRUE(programming.AccessProblem().isEmpty());
+}
+
+TEST_F(ProgrammingTest, WithTheAccessStillRefusedTheCancelledSearchKeepsTheReason) {
+  HidDeviceInfo refused = FakeHidSource::Device(QStringLiteral("USB Kardivo III"));
+  refused.can_open = false;
+  refused.open_error = QStringLiteral("Access refused.");
+  source->Attach(refused);
+  Scan();
+
+  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::ReaderNotFound);
+
+  EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Access refused.\r\rPress OK to try again.")});
+  EXPECT_EQ(programming.AccessProblem(), QStringLiteral("Access refused."));
+}
+
+TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevice) {
+  source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard")));
+  AddReader();
+  Scan();
+  ASSERT_TRUE(programming.FindReader());
+  // Emulated readers are listed first.
+  EXPECT_EQ(list.Texts(), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard")}));
+  ASSERT_EQ(State().current_device, list.Device(0));
+
+  source->Attach(FakeHidSource::Device(QStringLiteral("Mouse")));
+  Scan();
+
+  EXPECT_EQ(State().current_device, nullptr);
+  EXPECT_EQ(list.ItemIndex(), -1);
+  EXPECT_EQ(list.Texts(), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard"),
+                                       QStringLiteral("Mouse")}));
+}
+
+TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
+  EmulatedReader& reader = AddReader(Faults("noreply@7"));
+  T_reader_image memory;
+  for (int i = 0; i < kReaderMemorySize; ++i) memory[i] = static_cast<uint8_t>(i * 7 + 3);
+  reader.SetMemory(memory);
+  Scan();
+
+  EXPECT_EQ(programming.ReadReaderMemory(), ProgrammingOutcome::TransactionFailed);
+
+  EXPECT_EQ(FrameAddresses(reader), AddressesUpTo(104));
+  EXPECT_EQ(programming.FailedStatus(), 3);
+  EXPECT_EQ(ui.Texts(), QStringList{NoReplyAt(7)});
+  T_reader_image expected = memory;
+  expected[7] = 0;
+  EXPECT_EQ(State().read_back_buffer, expected);
+  EXPECT_EQ(log.count(QStringLiteral("wait 10")), 105);
+  EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);  // the unanswered read at address 7
+  EXPECT_FALSE(ui.status_visible);
+  EXPECT_EQ(State().programming_busy, 0);
+}
+
+}  // namespace
