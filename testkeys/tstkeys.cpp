@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "keys/key_names.h"
 #include "keys/keyboard_capture.h"
