@@ -105,7 +105,7 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void InitReaderProgramming();
-  void MirrorDevListBox();
+  void MirrorDevListBox(bool rebuilt);
   std::unique_ptr<HidDeviceController> hid_ctl_;
   std::unique_ptr<DeviceList> dev_list_;
   std::unique_ptr<ReaderProgramming> programming_;

@@ -12,7 +12,9 @@
 
 void TfrmSettings::InitReaderProgramming() {
   dev_list_ = std::make_unique<DeviceList>();
-  dev_list_->SetOnChanged([this] { MirrorDevListBox(); });
+  dev_list_->SetOnChanged([this](DeviceList::Change change) {
+    MirrorDevListBox(change == DeviceList::Change::Rebuilt);
+  });
   programming_ = std::make_unique<ReaderProgramming>(*dev_list_, [this] { FormToSetup(); });
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -32,12 +34,15 @@ void TfrmSettings::HidCtlDeviceChange() { dev_list_->Rebuild(*hid_ctl_); }
 
 // The hidden DevListBox shows what the device list holds: each name, its device and the
 // selection.
-void TfrmSettings::MirrorDevListBox() {
+void TfrmSettings::MirrorDevListBox(bool rebuilt) {
   QListWidget& box = *ui_->DevListBox;
-  box.clear();
-  for (int index = 0; index < dev_list_->Count(); ++index) {
-    auto* item = new QListWidgetItem(dev_list_->Text(index), &box);
-    item->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(dev_list_->Device(index))));
+  if (rebuilt) {
+    box.clear();
+    for (int index = 0; index < dev_list_->Count(); ++index) {
+      auto* item = new QListWidgetItem(dev_list_->Text(index), &box);
+      item->setData(Qt::UserRole,
+                    QVariant::fromValue(static_cast<void*>(dev_list_->Device(index))));
+    }
   }
   box.setCurrentRow(dev_list_->ItemIndex());
 }

@@ -8,7 +8,7 @@ DeviceList::~DeviceList() { FreeDevices(); }
 
 void DeviceList::SetItemIndex(int index) {
   item_index_ = index >= 0 && index < Count() ? index : -1;
-  Changed();
+  Changed(Change::Selection);
 }
 
 QString DeviceList::Text(int index) const {
@@ -43,9 +43,9 @@ void DeviceList::Rebuild(HidDeviceController& controller) {
     const QString text = DeviceName(*device);
     entries_.push_back({text, std::move(device)});
   }
-  Changed();
+  Changed(Change::Rebuilt);
 }
 
-void DeviceList::Changed() const {
-  if (on_changed_) on_changed_();
+void DeviceList::Changed(Change change) const {
+  if (on_changed_) on_changed_(change);
 }

@@ -40,8 +40,9 @@ class DeviceList {
   void Rebuild(HidDeviceController& controller);
 
   void SetDeviceWrapper(DeviceWrapper wrapper) { wrapper_ = std::move(wrapper); }
-  // Called after every rebuild and change of the selection (the window mirrors the list).
-  void SetOnChanged(std::function<void()> on_changed) { on_changed_ = std::move(on_changed); }
+  // Called after every rebuild and every change of the selection (the window mirrors the list).
+  enum class Change { Rebuilt, Selection };
+  void SetOnChanged(std::function<void(Change)> on_changed) { on_changed_ = std::move(on_changed); }
 
  private:
   struct Entry {
@@ -50,10 +51,10 @@ class DeviceList {
   };
 
   void FreeDevices();
-  void Changed() const;
+  void Changed(Change change) const;
 
   std::vector<Entry> entries_;
   int item_index_ = -1;
   DeviceWrapper wrapper_;
-  std::function<void()> on_changed_;
+  std::function<void(Change)> on_changed_;
 };
