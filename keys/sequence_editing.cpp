@@ -72,7 +72,9 @@ void TfrmSettings::FormDestroy() {
 void TfrmSettings::AppendKeyText(const QString& text) {
   if (text.isEmpty()) return;
   if (test_keys_ != nullptr && test_keys_->isVisible()) {
-    test_keys_->AppendToMemo(text);
+    // The memo shows each card swipe on its own line, whichever road a key takes.
+    test_keys_->AppendToMemo(text == QStringLiteral("<Enter>") ? QStringLiteral("<Enter>\n")
+                                                               : text);
     return;
   }
   if (ui_->rbTr2Preamble->isChecked())

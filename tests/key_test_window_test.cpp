@@ -82,7 +82,7 @@ TEST_F(KeyTestWindowTest, EveryTypedKeyShowsInTheMemoOnceAndTheSequencesStayAsTh
     QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
     QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
     QTest::keyRelease(TestKeys().windowHandle(), Qt::Key_B);
-    EXPECT_EQ(MemoText(), "a<Shift></><Enter><F2><Back>b");
+    EXPECT_EQ(MemoText(), "a<Shift></><Enter>\n<F2><Back>b");
   });
   EXPECT_EQ(Controls().lblTrack2Preamble->text(), "<F1>");
   EXPECT_EQ(Controls().lblTrack2Postamble->text(), "");
