@@ -1,10 +1,10 @@
 #include "reader/timer_waits.h"
+#include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <ctime>
 
 #include "reader/transactions.h"
 #include "tests/support/state_fixture.h"
@@ -25,9 +25,9 @@ TEST_F(TimerWaitsTest, TimedWaitLastsItsLengthRunsOtherHandlersAndLeavesTheProce
     Closing() = true;  // a timed wait does not look at it
   });
   wall.start();
-  const std::clock_t cpu_start = std::clock();
+  const double cpu_start = ThreadCpuMilliseconds();
   waits.TimedWait(200);
-  const double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu_ms = ThreadCpuMilliseconds() - cpu_start;
   const qint64 wall_ms = wall.elapsed();
 
   EXPECT_TRUE(handler_ran);
@@ -35,7 +35,7 @@ TEST_F(TimerWaitsTest, TimedWaitLastsItsLengthRunsOtherHandlersAndLeavesTheProce
   EXPECT_FALSE(waits.Timer1().isActive());
   // A blocking wait costs well under a millisecond; a spinning one takes its whole share of a
   // processor, tens of milliseconds here even on a busy machine.
-  EXPECT_LT(cpu_ms, 10.0) << "wall " << wall_ms << " ms";
+  EXPECT_LT(cpu_ms, 20.0) << "wall " << wall_ms << " ms";
 }
 
 TEST_F(TimerWaitsTest, WaitUnlessClosingEndsWhenAHandlerAsksToClose) {

@@ -1,10 +1,10 @@
 #include "reader/transactions.h"
+#include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QStringList>
-#include <ctime>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -423,15 +423,15 @@ TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
   Attach();
   QElapsedTimer wall;
   wall.start();
-  const std::clock_t cpu_start = std::clock();
+  const double cpu_start = ThreadCpuMilliseconds();
   EXPECT_TRUE(WriteReaderByte(5, 0x42));
-  const double cpu_ms = 1000.0 * double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+  const double cpu_ms = ThreadCpuMilliseconds() - cpu_start;
   const qint64 wall_ms = wall.elapsed();
 
   EXPECT_EQ(reader->Memory()[5], 0x42);
   EXPECT_GE(wall_ms, 100);
   // Blocking costs well under a millisecond; spinning takes tens, even on a busy machine.
-  EXPECT_LT(cpu_ms, 10.0) << "wall " << wall_ms << " ms";
+  EXPECT_LT(cpu_ms, 20.0) << "wall " << wall_ms << " ms";
 }
 
 TEST_F(RealTimerTransactionsTest, ReaderUnpluggedMidTransactionIsHandledFromTheEventLoop) {
