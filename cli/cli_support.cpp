@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "reader/emulate_option.h"
 #include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
@@ -17,6 +18,12 @@ std::optional<int> ParseCommandArguments(QCommandLineParser& parser, const QStri
     return kExitOk;
   }
   return std::nullopt;
+}
+
+void AddEmulateReaderOption(QCommandLineParser& parser) {
+  parser.addOption({QLatin1String(kEmulateReaderOption),
+                    QStringLiteral("Attach an emulated reader (--emulate-reader=FAULT@K,... "
+                                   "gives it faults).")});
 }
 
 void PrintOut(const QString& text) {

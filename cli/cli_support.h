@@ -20,6 +20,10 @@ enum ExitStatus : int {
 // when the command must stop here (help shown, or a usage error printed), else nothing.
 std::optional<int> ParseCommandArguments(QCommandLineParser& parser, const QStringList& args);
 
+// Documents --emulate-reader[=FAULT@K,...] in the command's help; the switch itself is taken out
+// of the arguments before parsing (TakeEmulateReaderOptions).
+void AddEmulateReaderOption(QCommandLineParser& parser);
+
 void PrintOut(const QString& text);
 void PrintError(const QString& text);
 

@@ -58,9 +58,7 @@ int RunListCommand(const QStringList& args) {
       QStringLiteral("Lists the attached HID devices: which one is the reader, and whether this "
                      "user may open each."));
   parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON array.")});
-  parser.addOption({QLatin1String(kEmulateReaderOption),
-                    QStringLiteral("Attach an emulated reader (--emulate-reader=FAULT@K,... "
-                                   "gives it faults).")});
+  AddEmulateReaderOption(parser);
   if (const auto stop = ParseCommandArguments(parser, rest)) return *stop;
   if (!parser.positionalArguments().isEmpty()) {
     PrintError(QStringLiteral("kardivo list: takes no file or other argument"));

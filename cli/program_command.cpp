@@ -58,9 +58,7 @@ int RunProgramCommand(const QStringList& args) {
   parser.addOption({QStringLiteral("trace"),
                     QStringLiteral("Write each feature report sent (set) and read (get) to FILE."),
                     QStringLiteral("FILE")});
-  parser.addOption({QLatin1String(kEmulateReaderOption),
-                    QStringLiteral("Attach an emulated reader (--emulate-reader=FAULT@K,... "
-                                   "gives it faults).")});
+  AddEmulateReaderOption(parser);
   if (const auto stop = ParseCommandArguments(parser, rest)) return *stop;
   const QStringList files = parser.positionalArguments();
   if (files.size() > 1) {

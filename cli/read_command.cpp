@@ -50,9 +50,7 @@ int RunReadCommand(const QStringList& args) {
       QStringLiteral("Reads the 105 bytes of the USB Kardivo III's memory. Never asks anything: "
                      "a missing reader fails at once."));
   parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-  parser.addOption({QLatin1String(kEmulateReaderOption),
-                    QStringLiteral("Attach an emulated reader (--emulate-reader=FAULT@K,... "
-                                   "gives it faults).")});
+  AddEmulateReaderOption(parser);
   if (const auto stop = ParseCommandArguments(parser, rest)) return *stop;
   if (!parser.positionalArguments().isEmpty()) {
     PrintError(QStringLiteral("kardivo read: takes no file or other argument"));
