@@ -67,7 +67,7 @@ enum class Node {
   Missing,      // udev names a node that does not exist
 };
 
-struct FakeDeviceSpec {
+struct FakeDeviceLayout {
   uint16_t vendor_id;
   uint16_t product_id;
   const char* product;  // nullptr: the USB device has no product string
@@ -80,36 +80,36 @@ struct FakeDeviceSpec {
 // gets numbers of its own: umockdev leaves the nodes and class links of removed devices behind.
 class FakeHidrawDevice {
  public:
-  explicit FakeHidrawDevice(FakeDeviceSpec spec) : spec_(std::move(spec)) {
+  explicit FakeHidrawDevice(FakeDeviceLayout layout) : layout_(std::move(layout)) {
     static int devices_made = 0;
     const int number = devices_made++;
     const std::string usb =
         "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(number + 1);
     const std::string interface = usb + "/1-" + std::to_string(number + 1) + ":1.0";
     char hid_name[32];
-    std::snprintf(hid_name, sizeof hid_name, "0003:%04X:%04X.%04X", spec_.vendor_id,
-                  spec_.product_id, number + 1);
+    std::snprintf(hid_name, sizeof hid_name, "0003:%04X:%04X.%04X", layout_.vendor_id,
+                  layout_.product_id, number + 1);
     hid_ = interface + "/" + hid_name;
     hidraw_ = hid_ + "/hidraw/hidraw" + std::to_string(number);
     node_ = "/dev/hidraw" + std::to_string(number);
 
     char ids[64];
-    std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", spec_.vendor_id,
-                  spec_.product_id);
+    std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", layout_.vendor_id,
+                  layout_.product_id);
     std::string tree;
     tree += "P: " + usb.substr(4) + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n" + ids;
-    if (spec_.product != nullptr) tree += std::string("A: product=") + spec_.product + "\n";
+    if (layout_.product != nullptr) tree += std::string("A: product=") + layout_.product + "\n";
     tree += "A: manufacturer=Test\nA: busnum=1\nA: devnum=" + std::to_string(number + 2) + "\n\n";
     tree += "P: " + interface.substr(4) +
             "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n";
     char hid_id[64];
-    std::snprintf(hid_id, sizeof hid_id, "E: HID_ID=0003:%08X:%08X\n", spec_.vendor_id,
-                  spec_.product_id);
+    std::snprintf(hid_id, sizeof hid_id, "E: HID_ID=0003:%08X:%08X\n", layout_.vendor_id,
+                  layout_.product_id);
     tree += "P: " + hid_.substr(4) + "\nE: SUBSYSTEM=hid\n" + hid_id + "E: HID_NAME=Test " +
-            (spec_.product != nullptr ? spec_.product : "device") + "\nE: HID_UNIQ=\n\n";
+            (layout_.product != nullptr ? layout_.product : "device") + "\nE: HID_UNIQ=\n\n";
     tree += "P: " + hidraw_.substr(4) + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=" + node_ +
             "\nL: device=../../../" + hid_name + "\n";
-    if (spec_.node != Node::Missing) tree += "N: " + node_.substr(5) + "\n";
+    if (layout_.node != Node::Missing) tree += "N: " + node_.substr(5) + "\n";
 
     // The descriptor first: the tree's add notice makes listeners look at it at once.
     GError* error = nullptr;
@@ -118,9 +118,9 @@ class FakeHidrawDevice {
         << tree;
     g_clear_error(&error);
     umockdev_testbed_set_attribute_binary(testbed, hid_.c_str(), "report_descriptor",
-                                          spec_.descriptor.data(),
-                                          static_cast<gint>(spec_.descriptor.size()));
-    if (spec_.node != Node::Missing) {
+                                          layout_.descriptor.data(),
+                                          static_cast<gint>(layout_.descriptor.size()));
+    if (layout_.node != Node::Missing) {
       handler_ = UMOCKDEV_IOCTL_BASE(g_object_new(UMOCKDEV_TYPE_IOCTL_BASE, nullptr));
       g_signal_connect(handler_, "handle-ioctl", G_CALLBACK(&FakeHidrawDevice::HandleIoctl), this);
       EXPECT_TRUE(umockdev_testbed_attach_ioctl(testbed, node_.c_str(), handler_, &error))
@@ -180,18 +180,18 @@ class FakeHidrawDevice {
     long result = -1;
     int error_number = EIO;
     if (request == HIDIOCGRDESCSIZE) {
-      if (spec_.node == Node::RefusesOpen) {
+      if (layout_.node == Node::RefusesOpen) {
         error_number = EINVAL;
       } else {
-        const int descriptor_size = static_cast<int>(spec_.descriptor.size());
+        const int descriptor_size = static_cast<int>(layout_.descriptor.size());
         std::memcpy(data->data, &descriptor_size, sizeof descriptor_size);
         result = 0;
       }
-    } else if (request == HIDIOCSFEATURE(size) && spec_.reader != nullptr) {
-      if (spec_.reader->HandleSetFeature(data->data, size)) result = size;
-    } else if (request == HIDIOCGFEATURE(size) && spec_.reader != nullptr) {
+    } else if (request == HIDIOCSFEATURE(size) && layout_.reader != nullptr) {
+      if (layout_.reader->HandleSetFeature(data->data, size)) result = size;
+    } else if (request == HIDIOCGFEATURE(size) && layout_.reader != nullptr) {
       // A USB device answers report 0 with the data after byte 0, and counts byte 0 too.
-      if (spec_.reader->HandleGetFeature(data->data, size)) result = size;
+      if (layout_.reader->HandleGetFeature(data->data, size)) result = size;
     } else {
       error_number = ENOTTY;
     }
@@ -200,7 +200,7 @@ class FakeHidrawDevice {
     return true;
   }
 
-  FakeDeviceSpec spec_;
+  FakeDeviceLayout layout_;
   std::string hid_;
   std::string hidraw_;
   std::string node_;
@@ -210,7 +210,7 @@ class FakeHidrawDevice {
   std::vector<unsigned> requests_;
 };
 
-FakeDeviceSpec ReaderSpec(EmulatedReader* reader) {
+FakeDeviceLayout ReaderLayout(EmulatedReader* reader) {
   return {0x04D8, 0x0001, "USB Kardivo III", kReaderDescriptor, Node::Answers, reader};
 }
 
@@ -264,7 +264,7 @@ class HidapiUmockdevTest : public ::testing::Test {
 
 TEST_F(HidapiUmockdevTest, TheReaderIsListedWithItsNameIdsAndFeatureReportLength) {
   EmulatedReader reader;
-  FakeHidrawDevice fake(ReaderSpec(&reader));
+  FakeHidrawDevice fake(ReaderLayout(&reader));
   StartController();
 
   const HidDeviceInfo* listed = Listed(fake.NodePath());
@@ -282,7 +282,7 @@ TEST_F(HidapiUmockdevTest, TheReaderIsListedWithItsNameIdsAndFeatureReportLength
 
 TEST_F(HidapiUmockdevTest, AWriteAndAReadGoThroughHidapiFeatureReports) {
   EmulatedReader reader;
-  FakeHidrawDevice fake(ReaderSpec(&reader));
+  FakeHidrawDevice fake(ReaderLayout(&reader));
   StartController();
   const std::unique_ptr<HidDevice> device = CheckOut(QStringLiteral("USB Kardivo III"));
   ASSERT_NE(device, nullptr);
@@ -322,7 +322,7 @@ TEST_F(HidapiUmockdevTest, AWriteAndAReadGoThroughHidapiFeatureReports) {
 
 TEST_F(HidapiUmockdevTest, PlugAndUnplugReachTheListThroughTheUdevMonitor) {
   EmulatedReader reader;
-  auto reader_device = std::make_unique<FakeHidrawDevice>(ReaderSpec(&reader));
+  auto reader_device = std::make_unique<FakeHidrawDevice>(ReaderLayout(&reader));
   StartController();
   log->Take();
   const std::unique_ptr<HidDevice> lent = CheckOut(QStringLiteral("USB Kardivo III"));
@@ -370,9 +370,9 @@ TEST_F(HidapiUmockdevTest, OtherDevicesAreListedButAreNotTheReader) {
 
 TEST_F(HidapiUmockdevTest, ADeviceThatCannotBeOpenedIsListedWithTheReason) {
   EmulatedReader reader;
-  FakeDeviceSpec missing = ReaderSpec(&reader);
+  FakeDeviceLayout missing = ReaderLayout(&reader);
   missing.node = Node::Missing;
-  FakeDeviceSpec refusing = ReaderSpec(&reader);
+  FakeDeviceLayout refusing = ReaderLayout(&reader);
   refusing.node = Node::RefusesOpen;
   refusing.product = "Orvel Kardivo II";
   FakeHidrawDevice without_node(missing);
@@ -406,8 +406,8 @@ TEST_F(HidapiUmockdevTest, ADeviceThatCannotBeOpenedIsListedWithTheReason) {
 }
 
 TEST_F(HidapiUmockdevTest, KardivoListShowsEachDeviceWithWhatItIsAndWhetherItOpens) {
-  FakeHidrawDevice reader_device(ReaderSpec(nullptr));
-  FakeDeviceSpec missing = ReaderSpec(nullptr);
+  FakeHidrawDevice reader_device(ReaderLayout(nullptr));
+  FakeDeviceLayout missing = ReaderLayout(nullptr);
   missing.node = Node::Missing;
   missing.product = "Orvel Kardivo II";
   FakeHidrawDevice without_node(missing);
