@@ -2,30 +2,16 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 #include <string>
 
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
+#include "tests/support/cli_run.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
-
-struct CliRun {
-  int exit_code;
-  std::string out;
-  std::string err;
-};
-
-CliRun Kardivo(const QStringList& args) {
-  QProcess process;
-  process.start(QStringLiteral(KARDIVO_CLI), args);
-  EXPECT_TRUE(process.waitForFinished(60000)) << args.join(' ').toStdString();
-  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
-          process.readAllStandardError().toStdString()};
-}
 
 const QString kDefaultImageHex =
     QStringLiteral("005A02000001250025") + QStringLiteral("FF").repeated(96);
