@@ -101,10 +101,14 @@ void TfrmSettings::FormActivate() {
 }
 
 void TfrmSettings::closeEvent(QCloseEvent* event) {
-  if (FormCloseQuery())
-    event->accept();
-  else
+  if (!FormCloseQuery()) {
     event->ignore();
+    return;
+  }
+  event->accept();
+  // Closing the main window ends the run, also while the status window of a programming run is
+  // still up: every nested wait returns and the run ends as aborted by the user.
+  QCoreApplication::exit(0);
 }
 
 bool TfrmSettings::FormCloseQuery() {

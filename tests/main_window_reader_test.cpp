@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <vector>
 
@@ -164,6 +165,24 @@ TEST_F(MainWindowReaderTest, AClickDuringARunStartsNoSecondRun) {
   EXPECT_EQ(readers.front()->TransactionCount(), 106);
   EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
   EXPECT_EQ(State().programming_busy, 0);
+}
+
+TEST_F(MainWindowReaderTest, ClosingTheWindowDuringARunAbortsItAndEndsTheProgram) {
+  StartWithDevices(1);
+  Main().show();
+  waits.on_wait = [this](int n) {
+    if (n == 10) Main().close();  // the close box, while the tenth byte is being written
+  };
+
+  QTimer::singleShot(0, &Main(), [this] { ClickProgram(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0);
+
+  EXPECT_EQ(ui.Texts(),
+            QStringList{QStringLiteral("User Abort!! Not all data was programmed !!!")});
+  EXPECT_EQ(readers.front()->TransactionCount(), 10) << "the frame under way is still sent";
+  EXPECT_FALSE(ui.status_visible);
+  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_TRUE(State().global_vars.f_do_close_app);
 }
 
 TEST_F(MainWindowReaderTest, WithoutAReaderTheProgramButtonPromptsAndWritesNothing) {

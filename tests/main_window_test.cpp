@@ -193,7 +193,11 @@ TEST_F(MainWindowTest, CloseBoxRecordsTheCurrentFileAndExitDoesNot) {
   Start();
   ui.save_names = {Path("first.stp"), Path("second.stp")};
   Main().SaveAs1Click();
-  EXPECT_TRUE(Main().close());
+  Main().show();
+  bool closed = false;
+  QTimer::singleShot(0, &Main(), [&] { closed = Main().close(); });
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "closing the main window ends the event loop";
+  EXPECT_TRUE(closed);
   EXPECT_TRUE(State().global_vars.f_do_close_app);
   const QByteArray recorded = ReadAll(SettingsFile());
   const QByteArray first = Path("first.stp").toUtf8();
