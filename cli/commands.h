@@ -10,6 +10,7 @@ struct CliCommand {
 };
 
 int RunShowCommand(const QStringList& args);
+int RunVerifyCommand(const QStringList& args);
 int RunListCommand(const QStringList& args);
 int RunEncodeCommand(const QStringList& args);
 int RunImageCommand(const QStringList& args);

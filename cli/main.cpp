@@ -23,6 +23,10 @@ constexpr std::array kCommands = {
                RunProgramCommand},
     CliCommand{"read", "read [--json] [--emulate-reader[=FAULT@K,...]]  the reader's 105 bytes",
                RunReadCommand},
+    CliCommand{"verify",
+               "verify [FILE.stp] [--fixed N] [--emulate-reader[=FAULT@K,...]]  compares the "
+               "reader's memory with the image",
+               RunVerifyCommand},
 };
 
 QString Usage() {

@@ -150,6 +150,20 @@ TEST_F(CliProgramTest, ProgramExitsWithTheStatusOfHowTheRunEnded) {
   });
 }
 
+TEST_F(CliProgramTest, VerifyComparesTheReadersMemoryWithTheImage) {
+  // A fresh emulated reader holds zeros: byte 1 of every image (0x5A) differs.
+  RunAll({
+      {"FreshReader", {"verify", "--emulate-reader"}, 6, "", "Memory 1: written 5A, read 00"},
+      {"FixedSetupNumber",
+       {"verify", "--fixed", "7", "--emulate-reader"},
+       6,
+       "",
+       "Memory 3: written 07, read 00"},
+      {"NoReplyAtFirstRead", {"verify", "--emulate-reader=noreply@0"}, 13, "", NoReplyAt(0)},
+      {"NoReader", {"verify"}, 2, "", "USB Kardivo III not found."},
+  });
+}
+
 TEST_F(CliProgramTest, TraceListsEveryExchangeInOrderAndVerifyReadsTheMemoryBack) {
   const QString trace = Path(QStringLiteral("trace.txt"));
   RunAll({{"FixedSetup7",
