@@ -126,13 +126,18 @@ ProgrammingOutcome ReaderProgramming::StartProgramming() {
 
 bool ReaderProgramming::WriteReaderImage() { return WriteImage() == ProgrammingOutcome::Done; }
 
-ProgrammingOutcome ReaderProgramming::WriteImage() {
+std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
   failed_status_ = kUsbSuccess;
   if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;
   if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
   UserInterface& ui = *State().ui;
   ui.SetProgressMaximum(kLastAddress);
   ui.SetProgressPosition(1);
+  return std::nullopt;
+}
+
+ProgrammingOutcome ReaderProgramming::WriteImage() {
+  if (const auto refused = PrepareTransfer()) return *refused;
   const T_reader_image& image = State().reader_image;
   for (int address = 0; address <= kLastAddress; ++address) {
     if (!WriteReaderByte(static_cast<uint8_t>(address), image[address])) {
@@ -144,24 +149,19 @@ ProgrammingOutcome ReaderProgramming::WriteImage() {
     failed_status_ = State().global_vars.last_usb_error;
     return ProgrammingOutcome::TransactionFailed;
   }
-  ui.SetStatusVisible(false);
+  State().ui->SetStatusVisible(false);
   return ProgrammingOutcome::Done;
 }
 
 ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
-  failed_status_ = kUsbSuccess;
-  if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;
-  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
-  UserInterface& ui = *State().ui;
-  ui.SetProgressMaximum(kLastAddress);
-  ui.SetProgressPosition(1);
+  if (const auto refused = PrepareTransfer()) return *refused;
   for (int address = 0; address <= kLastAddress; ++address) {
     uint8_t value = 0;
     const bool read = ReadReaderByte(static_cast<uint8_t>(address), value);
     State().read_back_buffer[address] = value;
     if (!read && failed_status_ == kUsbSuccess) failed_status_ = State().global_vars.last_usb_error;
   }
-  ui.SetStatusVisible(false);
+  State().ui->SetStatusVisible(false);
   return failed_status_ == kUsbSuccess ? ProgrammingOutcome::Done
                                        : ProgrammingOutcome::TransactionFailed;
 }

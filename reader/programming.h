@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class DeviceList;
 class HidDevice;
@@ -69,6 +70,9 @@ class ReaderProgramming {
 
  private:
   ProgrammingOutcome WriteImage();
+  // Builds the image, finds the reader and sets the progress up before the first transaction;
+  // the outcome when the transfer cannot start.
+  std::optional<ProgrammingOutcome> PrepareTransfer();
   // The reader found by the search, when this user may open it.
   bool ReaderUsable();
 

@@ -8,6 +8,7 @@
 
 #include "reader/device_identity.h"
 #include "reader/emulated_reader.h"
+#include "tests/support/controller_event_log.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/qt_printers.h"
 
@@ -15,21 +16,6 @@ namespace {
 
 using Report = std::array<uint8_t, 5>;
 constexpr Report kWriteFrame = {0x00, 0x57, 0x00, 0x41, 0x57 ^ 0x00 ^ 0x41};
-
-// The controller's events in the order raised: "-name" removal, "+name" arrival, "change".
-class EventLog {
- public:
-  explicit EventLog(HidDeviceController& controller) {
-    QObject::connect(&controller, &HidDeviceController::Removal,
-                     [this](const HidDeviceInfo& d) { events << u'-' + DeviceName(d); });
-    QObject::connect(&controller, &HidDeviceController::Arrival,
-                     [this](const HidDeviceInfo& d) { events << u'+' + DeviceName(d); });
-    QObject::connect(&controller, &HidDeviceController::DeviceChange,
-                     [this] { events << QStringLiteral("change"); });
-  }
-  QStringList Take() { return std::exchange(events, {}); }
-  QStringList events;
-};
 
 struct Fixture : ::testing::Test {
   Fixture() {

@@ -24,6 +24,7 @@
 #include "reader/emulated_reader.h"
 #include "reader/hid_device_controller.h"
 #include "reader/hidraw_node.h"
+#include "tests/support/controller_event_log.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
@@ -213,21 +214,6 @@ class FakeHidrawDevice {
 FakeDeviceLayout ReaderLayout(EmulatedReader* reader) {
   return {0x04D8, 0x0001, "USB Kardivo III", kReaderDescriptor, Node::Answers, reader};
 }
-
-// The controller's events in the order raised: "-name" removal, "+name" arrival, "change".
-class EventLog {
- public:
-  explicit EventLog(HidDeviceController& controller) {
-    QObject::connect(&controller, &HidDeviceController::Removal,
-                     [this](const HidDeviceInfo& d) { events << u'-' + DeviceName(d); });
-    QObject::connect(&controller, &HidDeviceController::Arrival,
-                     [this](const HidDeviceInfo& d) { events << u'+' + DeviceName(d); });
-    QObject::connect(&controller, &HidDeviceController::DeviceChange,
-                     [this] { events << QStringLiteral("change"); });
-  }
-  QStringList Take() { return std::exchange(events, {}); }
-  QStringList events;
-};
 
 class HidapiUmockdevTest : public ::testing::Test {
  protected:
