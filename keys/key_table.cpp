@@ -163,24 +163,21 @@ uint8_t FindModifier(const QByteArray& token) {
   return 0;
 }
 
+qsizetype TokenLength(QByteArrayView text, qsizetype from) {
+  const qsizetype rest = text.size() - from;
+  if (rest <= 0) return 0;
+  const char first = text[from];
+  if (rest >= 2 && (first == '<' || first == '>') && text[from + 1] == first) return 2;
+  if (first == '<') {
+    const qsizetype close = text.indexOf('>', from + 1);
+    return close < 0 ? 1 : close - from + 1;
+  }
+  return 1;
+}
+
 void NextToken(QByteArray& text, int max_length, QByteArray& token) {
-  if (text.isEmpty()) {
-    token.clear();
-    return;
-  }
-  qsizetype taken = 1;
-  if (text.startsWith(">>")) {
-    token = ">";
-    taken = 2;
-  } else if (text.startsWith("<<")) {
-    token = "<";
-    taken = 2;
-  } else if (text.startsWith('<')) {
-    const qsizetype close = text.indexOf('>');
-    taken = close < 0 ? 1 : close + 1;
-    token = text.left(taken);
-  } else {
-    token = text.left(1);
-  }
+  const qsizetype taken = TokenLength(text, 0);
+  // "<<" and ">>" stand for the single character.
+  token = taken == 2 && text[0] == text[1] ? text.left(1) : text.left(taken);
   text = text.mid(taken).left(max_length);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <array>
 #include <cstdint>
 
@@ -31,3 +32,8 @@ uint8_t FindModifier(const QByteArray& token);
 // Takes the next token of the notation off the front of `text` into `token` (empty when the text
 // is empty); the rest of the text is cut to `max_length` bytes.
 void NextToken(QByteArray& text, int max_length, QByteArray& token);
+
+// How many bytes the token that starts at `from` takes (0 at the end of the text): two for "<<"
+// (the character "<") and ">>" (">"), from a "<" up to and including the first ">" after it, else
+// one.
+qsizetype TokenLength(QByteArrayView text, qsizetype from);

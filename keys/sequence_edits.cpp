@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "keys/key_table.h"
+#include "setup/short_string.h"
+
 namespace {
 
 const QStringList kModifierPrefixes = {QString(), QStringLiteral("Ctrl"), QStringLiteral("Shift"),
@@ -30,12 +33,18 @@ QString AddedKeyText(int key_source, const QString& item) {
 }
 
 QString DeleteLastKey(const QString& text) {
-  if (text.isEmpty()) return text;
-  if (!text.endsWith(QLatin1Char('>'))) return text.chopped(1);
-  if (!text.contains(QLatin1Char('<'))) return text;
-  for (qsizetype i = text.size() - 2; i >= 0; --i) {
-    if (text.at(i) == QLatin1Char('<')) return text.left(i);
-    if (text.at(i) == QLatin1Char('>')) return text;
+  const CodePageText read = ToCodePageWithPositions(text);
+  if (read.bytes.isEmpty()) return {};
+  qsizetype last = 0;
+  qsizetype before_last = 0;
+  for (qsizetype at = 0; at < read.bytes.size(); at += TokenLength(read.bytes, at)) {
+    before_last = last;
+    last = at;
   }
-  return text;
+  QString rest = text.left(read.positions[last]);
+  // A final "<<" reads as "<", as a final lone "<" does: it is left as the "<" that Delete has
+  // always left of "<<>".
+  if (last - before_last == 2 && read.bytes.mid(before_last, 2) == "<<")
+    rest.remove(read.positions[before_last + 1], 1);
+  return rest;
 }

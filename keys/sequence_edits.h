@@ -11,6 +11,6 @@ enum KeySourceItem { kKeySourceNone = 0, kKeySourceCtrl, kKeySourceShift, kKeySo
 // they name; a key the notation cannot express is written so that it names no key.
 QString AddedKeyText(int key_source, const QString& item);
 
-// The text without its last key: the last character, or a bracketed key at the end. A text whose
-// final ">" closes no bracket is returned unchanged.
+// The text without its last key, exactly as the encoder reads the text into keys (tokens), at any
+// length: the keys before it read as they did.
 QString DeleteLastKey(const QString& text);

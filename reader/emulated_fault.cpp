@@ -1,6 +1,7 @@
 #include "reader/emulated_fault.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -21,6 +22,13 @@ std::optional<EmulatedFault::Kind> KindNamed(const QString& name) {
     if (name == QLatin1String(text)) return kind;
   }
   return std::nullopt;
+}
+
+// toInt would also take a sign ("-0", "+1") and spaces; a transaction number is plain digits.
+bool IsPlainDigits(const QString& text) {
+  return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+  });
 }
 
 std::optional<std::vector<EmulatedFault>> Fail(QString* error, const QString& why) {
@@ -48,10 +56,9 @@ std::optional<std::vector<EmulatedFault>> ParseEmulatedFaults(const QString& tex
                              .arg(fault.left(at).trimmed()));
     }
     const QString number = fault.mid(at + 1).trimmed();
-    bool is_number = false;
-    const int transaction = number.toInt(&is_number);
-    // toInt takes a sign; a transaction number is plain digits.
-    if (!is_number || transaction < 0 || number.startsWith(QLatin1Char('+'))) {
+    bool is_number = IsPlainDigits(number);
+    const int transaction = is_number ? number.toInt(&is_number) : 0;
+    if (!is_number) {
       return Fail(error, QStringLiteral("fault \"%1\": \"%2\" is not a transaction number "
                                         "(0 or more)")
                              .arg(fault, number));

@@ -10,6 +10,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   umockdev libumockdev-dev
   xvfb xauth fonts-dejavu-core
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -59,6 +59,12 @@ const SlotText kSlotTexts[] = {
      [](Ui::TfrmSettings& ui, const QString& text) { ui.edTrack3Postamble->setText(text); }},
 };
 
+// A text the user did not change keeps its bytes: code page 1255 leaves some bytes undefined,
+// and those would not survive decoding and encoding again.
+void StoreSlotText(const QString& text, ShortStr& field) {
+  if (text != ShortStrToString(field)) StringToShortStr(text, field);
+}
+
 }  // namespace
 
 void TfrmSettings::SetupToForm() {
@@ -79,7 +85,7 @@ void TfrmSettings::FormToSetup() {
   for (const LimitControl& limit : kLimits)
     setup.*limit.field = static_cast<uint8_t>((ui.*limit.control)->value());
   for (const SlotText& slot : kSlotTexts)
-    StringToShortStr(slot.get(ui), setup.sequences[slot.slot].text);
+    StoreSlotText(slot.get(ui), setup.sequences[slot.slot].text);
 }
 
 void TfrmSettings::ShowSetupCaption() { setWindowTitle(kCaptionPrefix + CurrentSetupFileName()); }

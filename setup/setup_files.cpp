@@ -1,10 +1,15 @@
 #include "setup/setup_files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -30,13 +35,50 @@ QString Reason(const QString& action, const QString& path, const QString& why) {
   return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), why);
 }
 
-// Reads up to `size` bytes of the file into `buffer`; returns how many were read.
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// An open file descriptor, closed when it goes out of scope.
+struct Descriptor {
+  explicit Descriptor(int opened) : fd(opened) {}
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  const int fd;
+};
+
+// What a file that is not a regular file is, for the refusal.
+QString KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
+  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
+  return QStringLiteral("a device");
+}
+
+// Reads up to `size` bytes of the file into `buffer`; returns how many were read. Only a regular
+// file is read: opening a named pipe would wait for a writer, and a device may never end. The
+// open does not block, and the type is checked on the opened file itself.
 qint64 ReadFileInto(const QString& path, void* buffer, qint64 size) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw FileError(Reason(QStringLiteral("Cannot open"), path, file.errorString()));
-  const qint64 read = file.read(static_cast<char*>(buffer), size);
-  if (read < 0) throw FileError(Reason(QStringLiteral("Cannot read"), path, file.errorString()));
+  const Descriptor file(
+      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (file.fd < 0) throw FileError(Reason(QStringLiteral("Cannot open"), path, SystemReason()));
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0)
+    throw FileError(Reason(QStringLiteral("Cannot open"), path, SystemReason()));
+  if (!S_ISREG(status.st_mode)) {
+    throw FileError(
+        Reason(QStringLiteral("Cannot open"), path,
+               QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode))));
+  }
+  qint64 read = 0;
+  while (read < size) {
+    const ssize_t got = ::read(file.fd, static_cast<char*>(buffer) + read, size_t(size - read));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw FileError(Reason(QStringLiteral("Cannot read"), path, SystemReason()));
+    if (got == 0) break;
+    read += got;
+  }
   return read;
 }
 

@@ -38,6 +38,27 @@ void SetShortStrBytes(const QByteArray& bytes, ShortStr& field) {
   field.length = length;
 }
 
+CodePageText ToCodePageWithPositions(const QString& text) {
+  CodePageText result;
+  QStringEncoder encoder(kCodePage);
+  qsizetype previous = 0;
+  for (qsizetype at = 0; at < text.size();) {
+    const bool pair =
+        text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate();
+    const qsizetype length = pair ? 2 : 1;
+    const QByteArray bytes = encoder.encode(QStringView(text).mid(at, length));
+    // Each character gives one byte at most; the encoder holds an unpaired high surrogate back
+    // and gives its substitute byte with the next character's.
+    for (qsizetype k = 0; k < bytes.size(); ++k) {
+      result.bytes.append(bytes[k]);
+      result.positions.append(k + 1 == bytes.size() ? at : previous);
+    }
+    previous = at;
+    at += length;
+  }
+  return result;
+}
+
 bool FitsShortStr(const QString& text) {
   bool ok = false;
   const QByteArray bytes = EncodeCodePage(text, &ok);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include "setup/records.h"
@@ -14,6 +15,15 @@ void StringToShortStr(const QString& text, ShortStr& field);
 // The raw bytes of a short string, and the reverse (cut to 255 bytes).
 QByteArray ShortStrBytes(const ShortStr& field);
 void SetShortStrBytes(const QByteArray& bytes, ShortStr& field);
+
+// The text in code page 1255 as StringToShortStr converts it, before the cut to 255 bytes, with
+// the position in `text` of the character that each byte stands for. Some characters give no
+// byte (format characters such as U+200B; an unpaired surrogate at the end).
+struct CodePageText {
+  QByteArray bytes;
+  QList<qsizetype> positions;
+};
+CodePageText ToCodePageWithPositions(const QString& text);
 
 // True when the text survives a round trip through a short string unchanged.
 bool FitsShortStr(const QString& text);

@@ -46,6 +46,10 @@ const FaultTextCase kFaultTexts[] = {
     {"crc@x", std::nullopt},
     {"crc@-1", std::nullopt},
     {"crc@+1", std::nullopt},
+    {"crc@-0", std::nullopt},
+    {"crc@1 2", std::nullopt},
+    {"crc@0x1", std::nullopt},
+    {"crc@99999999999", std::nullopt},
     {"crc@1,,slow@2", std::nullopt},
     {"CRC@1", std::nullopt},
 };

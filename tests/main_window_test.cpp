@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QCloseEvent>
 #include <QSpinBox>
 #include <QTest>
@@ -150,6 +152,54 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndARejectedOrCancelledOpenChangesNothing
   Main().Save1Click();
   EXPECT_EQ(static_cast<uint8_t>(ReadAll(Path("good.stp"))[265]), 30);
   EXPECT_EQ(ReadAll(Path("old.stp")).size(), 9000);
+}
+
+// Code page 1255 leaves some byte values undefined; a slot the user did not change must still be
+// written back as it was read.
+TEST_F(MainWindowTest, OpenThenSaveWritesUnchangedSlotsBackByteForByte) {
+  Start();
+  QByteArray file = CraftedSetupFile();
+  for (int slot = 0; slot < 6; ++slot) {
+    const int length_at = 269 + slot * 257;
+    file[length_at] = static_cast<char>(255);
+    // Every byte value from 01 to FF, starting at another value in each slot.
+    for (int i = 0; i < 255; ++i)
+      file[length_at + 1 + i] = static_cast<char>(1 + (i + slot * 40) % 255);
+  }
+  WriteAll(Path("every-byte.stp"), file);
+  ui.open_names = {Path("every-byte.stp")};
+  Main().Open1Click();
+  ASSERT_EQ(Main().windowTitle(), kCaption + Path("every-byte.stp"));
+
+  Main().Save1Click();
+  EXPECT_TRUE(ui.messages.empty());
+  const QByteArray saved = ReadAll(Path("every-byte.stp"));
+  ASSERT_EQ(saved.size(), file.size());
+  for (int i = 0; i < file.size(); ++i)
+    ASSERT_EQ(saved[i], file[i]) << "first difference at offset " << i;
+
+  // A slot the user edits is written from the window's text; the others stay as they were.
+  Main().btnDeleteClick();
+  Main().Save1Click();
+  ShortStr edited{};
+  StringToShortStr(Controls().lblTrack2Preamble->text(), edited);
+  const QByteArray expected_slot =
+      QByteArray(1, static_cast<char>(edited.length)) + ShortStrBytes(edited);
+  QByteArray expected = file;
+  expected.replace(526, expected_slot.size(), expected_slot);
+  EXPECT_EQ(edited.length, 254);
+  EXPECT_EQ(ReadAll(Path("every-byte.stp")), expected);
+}
+
+TEST_F(MainWindowTest, OpenRefusesANamedPipeAtOnceAndChangesNothing) {
+  Start();
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.stp")).constData(), 0600), 0);
+  ui.open_names = {Path("pipe.stp")};
+  Main().Open1Click();
+  EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Cannot open \"%1\": it is a named pipe (FIFO), "
+                                                   "not a regular file")
+                                        .arg(Path("pipe.stp"))});
+  EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
 }
 
 TEST_F(MainWindowTest, SaveAsMakesTheChosenFileCurrentAndCancelWritesNothing) {

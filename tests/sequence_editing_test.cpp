@@ -5,10 +5,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "app/radio_group.h"
 #include "keys/key_table.h"
+#include "keys/sequence_edits.h"
 #include "keys/sequence_encoder.h"
+#include "keys/touch_keyboard.h"
+#include "setup/short_string.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"
 #include "tests/support/qt_printers.h"
@@ -82,8 +86,6 @@ struct SpecialItemCase {
   const char* item;
   int modifier;
   const char* encoding;  // empty: the key cannot be written, and the text names no key
-  // "<Ctrl<>" ends in "<>", which Delete takes for the last key.
-  const char* after_delete = "";
 };
 
 TEST_F(SequenceEditingTest, ItemsOutsideTheKeyTableAddTheKeyTheyNameWhereTheNotationCan) {
@@ -97,9 +99,9 @@ TEST_F(SequenceEditingTest, ItemsOutsideTheKeyTableAddTheKeyTheyNameWhereTheNota
       {"Delete", kShift, "02 4c f0"},
       {"Delete", kAlt, "04 4c f0"},
       {"<", kNone, "02 36 f0"},
-      {"<", kCtrl, "03 36 f0", "<Ctrl"},
+      {"<", kCtrl, "03 36 f0"},
       {"<", kShift, "02 36 f0"},
-      {"<", kAlt, "06 36 f0", "<Alt"},
+      {"<", kAlt, "06 36 f0"},
       {">", kNone, "02 37 f0"},
       {">", kShift, "02 37 f0"},
       {">", kCtrl, ""},
@@ -121,7 +123,7 @@ TEST_F(SequenceEditingTest, ItemsOutsideTheKeyTableAddTheKeyTheyNameWhereTheNota
       EXPECT_EQ(UnknownTokens(text).size(), 1) << what << ": the byte budget shows it";
     }
     Main().btnDeleteClick();
-    EXPECT_EQ(Preamble(), c.after_delete) << what;
+    EXPECT_EQ(Preamble(), "") << what << ": Delete takes the added key as a whole";
   }
 }
 
@@ -129,9 +131,9 @@ TEST_F(SequenceEditingTest, DeleteRemovesTheLastKeyOfTheCheckedSequence) {
   const QList<std::pair<QString, QStringList>> cases = {
       {"<Tab>ab<Enter>", {"<Tab>ab", "<Tab>a", "<Tab>", "", ""}},
       {"<<>", {"<", ""}},
-      {"x<>>", {"x<>>"}},
-      {"<a>b>", {"<a>b>"}},
-      {"abc>", {"abc>"}},
+      {"x<>>", {"x<>", "x", ""}},
+      {"<a>b>", {"<a>b", "<a>", ""}},
+      {"abc>", {"abc", "ab"}},
       {QString(300, 'a') + "<Enter>", {QString(300, 'a'), QString(299, 'a')}},
   };
   for (QRadioButton* button : {Controls().rbTr2Preamble, Controls().rbTr2Postamble}) {
@@ -148,6 +150,81 @@ TEST_F(SequenceEditingTest, DeleteRemovesTheLastKeyOfTheCheckedSequence) {
         EXPECT_EQ(edited->text(), expected) << start.left(40).toStdString();
       }
       EXPECT_EQ(other->text(), "<F1>");
+    }
+  }
+}
+
+// The tokens the encoder reads in a text, from its code page 1255 form, without the encoder's
+// limits on length and count.
+QList<QByteArray> EncoderTokens(const QString& text) {
+  QByteArray rest = ToCodePageWithPositions(text).bytes;
+  QList<QByteArray> tokens;
+  for (QByteArray token; NextToken(rest, int(rest.size()), token), !token.isEmpty();)
+    tokens.append(token);
+  return tokens;
+}
+
+TEST(DeleteLastKeyTest, RemovesExactlyTheLastKeyTheEncoderReads) {
+  const QList<std::pair<QString, QString>> cases = {
+      {"", ""},
+      {"a", ""},
+      {"<Tab>ab<Enter>", "<Tab>ab"},
+      {"<Ctrl<>", ""},  // Ctrl with "<", from Add key
+      {"x<Alt<>", "x"},
+      {"<a<b>", "<a"},  // "<a<b>" is one token that names no key
+      {"<<a>", "<<a"},  // "<", "a", ">": one press, one key
+      {"<<>", "<"},     // "<", ">"; the "<" stays as it always did
+      {"<<<<>", "<<<"},
+      {"<<<>", "<"},
+      {">>>", ">>"},
+      {"<>", ""},
+      {"a<", "a"},
+      {"abc>", "abc"},
+      {"x<>>", "x<>"},
+      {"<Enter", "<Ente"},  // no ">": every character is a key
+      {QString(300, 'a') + "<F1>", QString(300, 'a')},
+      {QStringLiteral("a\u05d0"), "a"},      // Hebrew alef, one byte in code page 1255
+      {QStringLiteral("a\U0001F600"), "a"},  // outside the BMP: one key, two UTF-16 units
+      {QStringLiteral("ab\u200b"), "a"},     // a character the code page drops is no key
+      {QStringLiteral("\u200b"), ""},
+  };
+  for (const auto& [text, expected] : cases) {
+    const QString after = DeleteLastKey(text);
+    EXPECT_EQ(after, expected) << text.left(40).toStdString();
+    QList<QByteArray> tokens = EncoderTokens(text);
+    if (!tokens.isEmpty()) tokens.removeLast();
+    EXPECT_EQ(EncoderTokens(after), tokens) << text.left(40).toStdString();
+  }
+}
+
+// Every text that Add key, typing and the on-screen keyboard append is one key for the encoder,
+// whatever stands before it, and Delete takes it away as a whole.
+TEST_F(SequenceEditingTest, DeleteTakesBackEveryKeyTheWindowAdds) {
+  QStringList added;
+  const auto record = [&](const std::function<void()>& add) {
+    Controls().lblTrack2Preamble->setText(QString());
+    add();
+    if (!added.contains(Preamble())) added.append(Preamble());
+  };
+  for (int row = 0; row < Controls().ListBoxKeys->count(); ++row) {
+    for (int modifier = kNone; modifier <= kAlt; ++modifier)
+      record([&] { AddKey(modifier, Controls().ListBoxKeys->item(row)->text()); });
+  }
+  for (QPushButton* button : Controls().TouchKeyboard1->findChildren<QPushButton*>()) {
+    if (!button->isCheckable()) record([&] { QTest::mouseClick(button, Qt::LeftButton); });
+  }
+  for (char16_t c = 0x20; c <= 0x7E; ++c)
+    record([&] { Type(Main().windowHandle(), {Qt::Key(QChar(c).toUpper().unicode()), QChar(c)}); });
+  for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Return, Qt::Key_F5,
+                      Qt::Key_PageDown, Qt::Key_Backspace, Qt::Key_Pause, Qt::Key_CapsLock})
+    record([&] { Type(Main().windowHandle(), {key, QString()}); });
+  ASSERT_GT(added.size(), 100);
+
+  for (const QString& key : added) EXPECT_EQ(EncoderTokens(key).size(), 1) << key.toStdString();
+  for (const QString& before : added) {
+    for (const QString& key : added) {
+      ASSERT_EQ(DeleteLastKey(before + key), before)
+          << before.toStdString() << " + " << key.toStdString();
     }
   }
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <cstring>
 
 #include "setup/file_error.h"
@@ -205,6 +207,47 @@ TEST(ShortStringTest, ConvertsThroughCodePage1255AndCutsAt255Bytes) {
   StringToShortStr(QStringLiteral("\u00e9"), field);
   EXPECT_EQ(ShortStrBytes(field), QByteArray("\x1a"));
   EXPECT_EQ(field.chars[1], 'a') << "bytes past the length keep what the field held";
+}
+
+TEST(ShortStringTest, CodePageFormTellsWhichCharacterEachByteStandsFor) {
+  const QString text = QStringLiteral("a\u05d0\u200b\U0001F600") + QChar(0xD800) + "b";
+  const CodePageText form = ToCodePageWithPositions(text);
+  ShortStr field{};
+  StringToShortStr(text, field);
+  EXPECT_EQ(form.bytes, ShortStrBytes(field));
+  // U+200B gives no byte; the unpaired surrogate's substitute comes with the "b".
+  EXPECT_EQ(form.bytes, QByteArray::fromHex("61 E0 1A 1A 62"));
+  EXPECT_EQ(form.positions, (QList<qsizetype>{0, 1, 3, 5, 6}));
+}
+
+// Named pipes, folders and devices are refused at once: reading a named pipe would wait for a
+// writer that may never come.
+TEST_F(SetupFilesTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.stp")).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.stp"));
+  const QList<std::pair<QString, QString>> cases = {
+      {Path("pipe.stp"), "a named pipe (FIFO)"},
+      {Path("folder.stp"), "a folder"},
+      {"/dev/null", "a device"},
+  };
+  UseSetupFile("current.stp");
+  const QByteArray record = BytesOf(State().setup_data);
+  for (const auto& [path, kind] : cases) {
+    SCOPED_TRACE(path.toStdString());
+    T_setup_data read{};
+    try {
+      ReadSetupFile(path, read);
+      ADD_FAILURE() << "read";
+    } catch (const FileError& error) {
+      EXPECT_EQ(error.text(),
+                QStringLiteral("Cannot open \"%1\": it is %2, not a regular file").arg(path, kind));
+    }
+    EXPECT_THROW(OpenSetupFile(path), FileError);
+    EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+    EXPECT_EQ(BytesOf(State().setup_data), record);
+  }
+  State().global_vars.general_settings_file_path_name = Path("pipe.stp");
+  EXPECT_THROW(LoadGeneralSettings(), FileError);
 }
 
 TEST(GeneralSettingsPathTest, ReplacesTheLastThreeCharactersOrAppendsIni) {
