@@ -23,7 +23,9 @@ QString TextOf(const uint8_t* data, size_t size) {
   if (size == 0) return {};
   const QByteArray rest(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
   if (data[0] % 2 == 0) return QStringDecoder("windows-1255").decode(rest);
-  return QString(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2);
+  // Well-formed UTF-16: no key and no file gives the window an unpaired surrogate.
+  const QString raw(reinterpret_cast<const QChar*>(rest.constData()), rest.size() / 2);
+  return QString::fromUtf8(raw.toUtf8());
 }
 
 }  // namespace

@@ -159,6 +159,8 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndARejectedOrCancelledOpenChangesNothing
 TEST_F(MainWindowTest, OpenThenSaveWritesUnchangedSlotsBackByteForByte) {
   Start();
   QByteArray file = CraftedSetupFile();
+  // Flags and limits as the window's controls hold them, so that only the slots are at stake.
+  file.replace(257, 11, QByteArray::fromHex("01 00 01 00 01 00 07 05 1E 02 14"));
   for (int slot = 0; slot < 6; ++slot) {
     const int length_at = 269 + slot * 257;
     file[length_at] = static_cast<char>(255);

@@ -171,7 +171,7 @@ TEST(DeleteLastKeyTest, RemovesExactlyTheLastKeyTheEncoderReads) {
       {"<Tab>ab<Enter>", "<Tab>ab"},
       {"<Ctrl<>", ""},  // Ctrl with "<", from Add key
       {"x<Alt<>", "x"},
-      {"<a<b>", "<a"},  // "<a<b>" is one token that names no key
+      {"<a<b>", ""},  // one token, which names no key
       {"<<a>", "<<a"},  // "<", "a", ">": one press, one key
       {"<<>", "<"},     // "<", ">"; the "<" stays as it always did
       {"<<<<>", "<<<"},
