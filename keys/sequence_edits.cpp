@@ -33,6 +33,7 @@ QString AddedKeyText(int key_source, const QString& item) {
 }
 
 QString DeleteLastKey(const QString& text) {
+  // Keys are found in the code page form, as the encoder reads the text, and cut from the text.
   const CodePageText read = ToCodePageWithPositions(text);
   if (read.bytes.isEmpty()) return {};
   qsizetype last = 0;
@@ -42,8 +43,8 @@ QString DeleteLastKey(const QString& text) {
     last = at;
   }
   QString rest = text.left(read.positions[last]);
-  // A final "<<" reads as "<", as a final lone "<" does: it is left as the "<" that Delete has
-  // always left of "<<>".
+  // At the end of the text "<<" and a lone "<" read alike; the shorter one is kept, so that
+  // "<<>" becomes "<".
   if (last - before_last == 2 && read.bytes.mid(before_last, 2) == "<<")
     rest.remove(read.positions[before_last + 1], 1);
   return rest;

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -107,6 +110,17 @@ TEST_F(CliShowTest, RejectedOrMissingFilesFailWithoutCreatingAnything) {
   EXPECT_NE(missing.exit_code, 0);
   EXPECT_NE(missing.err.find("missing.stp"), std::string::npos) << missing.err;
   EXPECT_FALSE(QFileInfo::exists(Path("missing.stp")));
+}
+
+TEST_F(CliShowTest, ANamedPipeIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.stp")).constData(), 0600), 0);
+  for (const char* command : {"show", "image"}) {
+    const CliRun run = Kardivo({command, Path("pipe.stp")});
+    EXPECT_EQ(run.exit_code, 1) << command;
+    EXPECT_EQ(run.out, "") << command;
+    EXPECT_NE(run.err.find("it is a named pipe (FIFO), not a regular file"), std::string::npos)
+        << command << ": " << run.err;
+  }
 }
 
 TEST(CliHelpTest, ListsTheCommands) {

@@ -171,9 +171,9 @@ TEST(DeleteLastKeyTest, RemovesExactlyTheLastKeyTheEncoderReads) {
       {"<Tab>ab<Enter>", "<Tab>ab"},
       {"<Ctrl<>", ""},  // Ctrl with "<", from Add key
       {"x<Alt<>", "x"},
-      {"<a<b>", ""},  // one token, which names no key
+      {"<a<b>", ""},    // one token, which names no key
       {"<<a>", "<<a"},  // "<", "a", ">": one press, one key
-      {"<<>", "<"},     // "<", ">"; the "<" stays as it always did
+      {"<<>", "<"},     // "<", ">"; the final "<<" is shortened to "<"
       {"<<<<>", "<<<"},
       {"<<<>", "<"},
       {">>>", ">>"},
