@@ -1,6 +1,7 @@
 #include "fuzz/scratch_folder.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 
 #include "fuzz/fuzz_check.h"
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 // A folder for the files of the fuzz targets, kept for the whole run.
 QString ScratchPath(const QString& name);
