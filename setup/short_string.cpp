@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -41,6 +42,15 @@ void SetShortStrBytes(const QByteArray& bytes, ShortStr& field) {
 CodePageText ToCodePageWithPositions(const QString& text) {
   CodePageText result;
   QStringEncoder encoder(kCodePage);
+  // Mostly each UTF-16 unit gives one byte, and byte k stands for character k.
+  result.bytes = encoder.encode(text);
+  if (result.bytes.size() == text.size()) {
+    result.positions.resize(text.size());
+    std::iota(result.positions.begin(), result.positions.end(), 0);
+    return result;
+  }
+  result.bytes.clear();
+  encoder.resetState();
   qsizetype previous = 0;
   for (qsizetype at = 0; at < text.size();) {
     const bool pair =
