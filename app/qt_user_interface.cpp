@@ -67,10 +67,6 @@ void QtUserInterface::SetStatusVisible(bool visible) {
   if (status_form_ != nullptr) status_form_->setVisible(visible);
 }
 
-bool QtUserInterface::StatusVisible() const {
-  return status_form_ != nullptr && status_form_->isVisible();
-}
-
 void QtUserInterface::SetProgressMaximum(int maximum) {
   if (status_form_ != nullptr) status_form_->ProgressBar1()->setMaximum(maximum);
 }

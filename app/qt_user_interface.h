@@ -21,7 +21,6 @@ class QtUserInterface : public UserInterface {
   QString AskSaveSetupFile() override;
   void Beep() override;
   void SetStatusVisible(bool visible) override;
-  bool StatusVisible() const override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;

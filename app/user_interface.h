@@ -24,7 +24,6 @@ class UserInterface {
 
   // The progress window of a programming run.
   virtual void SetStatusVisible(bool visible) = 0;
-  virtual bool StatusVisible() const = 0;
   virtual void SetProgressMaximum(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;
 

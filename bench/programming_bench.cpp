@@ -31,16 +31,12 @@ class QuietUi : public UserInterface {
   QString AskOpenSetupFile() override { return {}; }
   QString AskSaveSetupFile() override { return {}; }
   void Beep() override {}
-  void SetStatusVisible(bool visible) override { visible_ = visible; }
-  bool StatusVisible() const override { return visible_; }
+  void SetStatusVisible(bool) override {}
   void SetProgressMaximum(int) override {}
   void SetProgressPosition(int) override {}
   void ProcessPendingEvents() override { QCoreApplication::processEvents(); }
 
   QString errors;
-
- private:
-  bool visible_ = false;
 };
 
 double ProcessCpuSeconds() {

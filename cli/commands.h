@@ -1,18 +1,13 @@
 #pragma once
 
-#include <QStringList>
+#include <memory>
 
-// One command of the tool: args[0] is its name, the rest its arguments. Returns the exit status.
-struct CliCommand {
-  const char* name;
-  const char* synopsis;
-  int (*run)(const QStringList& args);
-};
+class Command;
 
-int RunShowCommand(const QStringList& args);
-int RunVerifyCommand(const QStringList& args);
-int RunListCommand(const QStringList& args);
-int RunEncodeCommand(const QStringList& args);
-int RunImageCommand(const QStringList& args);
-int RunProgramCommand(const QStringList& args);
-int RunReadCommand(const QStringList& args);
+std::unique_ptr<Command> MakeShowCommand();
+std::unique_ptr<Command> MakeEncodeCommand();
+std::unique_ptr<Command> MakeImageCommand();
+std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakeProgramCommand();
+std::unique_ptr<Command> MakeReadCommand();
+std::unique_ptr<Command> MakeVerifyCommand();

@@ -1,39 +1,50 @@
-#include "cli/cli_support.h"
+#include <QJsonObject>
+
+#include "cli/byte_output.h"
+#include "cli/cli_output.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "keys/sequence_encoder.h"
+#include "reader/hex_text.h"
 
 namespace {
 
-QString HexPairs(const QByteArray& bytes) {
-  return QString::fromLatin1(bytes.toHex(' ').toUpper());
-}
+class EncodeCommand : public Command {
+ public:
+  EncodeCommand()
+      : Command({QStringLiteral("encode"),
+                 QStringLiteral("[options] [--] TEXT"),
+                 QStringLiteral("the reader bytes of a sequence text"),
+                 QStringLiteral("Shows the bytes the reader stores for one sequence text, read as "
+                                "a slot's text is (code page 1255, at most 255 bytes). Put -- "
+                                "before a text that begins with -."),
+                 {kExitOk, kExitFailure, kExitSequenceTooLong},
+                 QString()}) {
+    Parser().addPositionalArgument(QStringLiteral("TEXT"),
+                                   QStringLiteral("The sequence text, e.g. \"<Tab>a<Enter>\"."));
+    AddSwitch(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+  }
+
+ protected:
+  int Execute() override {
+    if (Operands().size() != 1) return UsageError(QStringLiteral("give exactly one sequence text"));
+    const QByteArray bytes = EncodeSequenceText(Operands().front());
+    const bool fits = bytes.size() <= kMaxSequenceBytes;
+    if (IsSet(QStringLiteral("json"))) {
+      QJsonObject json = BytesAsJson(bytes);
+      json.insert(QStringLiteral("fits"), fits);
+      Output().Out(JsonLine(json));
+    } else {
+      Output().Out(QStringLiteral("%1\n%2 bytes").arg(HexBytes(bytes)).arg(bytes.size()));
+    }
+    if (fits) return kExitOk;
+    return Fail(kExitSequenceTooLong,
+                QStringLiteral("the sequence is %1 bytes, the reader holds %2")
+                    .arg(bytes.size())
+                    .arg(kMaxSequenceBytes));
+  }
+};
 
 }  // namespace
 
-int RunEncodeCommand(const QStringList& args) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral(
-      "Shows the bytes the reader stores for one sequence text, read as a slot's text is (code "
-      "page 1255, at most 255 bytes). Put -- before a text that begins with -."));
-  parser.addPositionalArgument(QStringLiteral("TEXT"),
-                               QStringLiteral("The sequence text, e.g. \"<Tab>a<Enter>\"."));
-  parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-  if (const auto stop = ParseCommandArguments(parser, args)) return *stop;
-  if (parser.positionalArguments().size() != 1) {
-    PrintError(QStringLiteral("kardivo encode: give exactly one sequence text"));
-    return kExitFailure;
-  }
-  const QByteArray bytes = EncodeSequenceText(parser.positionalArguments().front());
-  const bool fits = bytes.size() <= kMaxSequenceBytes;
-  if (parser.isSet(QStringLiteral("json"))) {
-    PrintOut(QStringLiteral(R"({"hex": "%1", "length": %2, "fits": %3})")
-                 .arg(HexPairs(bytes))
-                 .arg(bytes.size())
-                 .arg(fits ? QStringLiteral("true") : QStringLiteral("false")));
-  } else {
-    const QString limit =
-        fits ? QString() : QStringLiteral(", over the reader's limit of %1").arg(kMaxSequenceBytes);
-    PrintOut(QStringLiteral("%1\n%2 bytes%3").arg(HexPairs(bytes)).arg(bytes.size()).arg(limit));
-  }
-  return kExitOk;
-}
+std::unique_ptr<Command> MakeEncodeCommand() { return std::make_unique<EncodeCommand>(); }

@@ -1,14 +1,28 @@
 #include "cli/reader_session.h"
 
+#include <sys/stat.h>
+
 #include <QEventLoop>
 
-#include "cli/cli_support.h"
+#include "cli/command.h"
 #include "reader/emulate_option.h"
 #include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
 #include "reader/tracing_device.h"
 
-ReaderSession::ReaderSession() = default;
+namespace {
+
+// Opening a FIFO or a socket to write would wait for a reader at the other end; a directory
+// cannot be written. Regular files and character devices (/dev/stderr, /dev/null) are fine.
+bool WritableKind(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return true;  // to be created
+  return S_ISREG(info.st_mode) || S_ISCHR(info.st_mode);
+}
+
+}  // namespace
+
+ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices)
+    : system_devices_(system_devices) {}
 
 ReaderSession::~ReaderSession() = default;
 
@@ -17,20 +31,9 @@ bool ReaderSession::Start(const QStringList& emulate_values, const QString& trac
   auto readers = CreateEmulatedReaders(emulate_values, error);
   if (!readers) return false;
   readers_ = std::move(*readers);
-  if (!trace_path.isEmpty()) {
-    trace_.setFileName(trace_path);
-    if (!trace_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-      *error = QStringLiteral("cannot write the trace file %1: %2")
-                   .arg(trace_path, trace_.errorString());
-      return false;
-    }
-    list_.SetDeviceWrapper([this](std::unique_ptr<HidDevice> device) {
-      return std::make_unique<TracingDevice>(std::move(device),
-                                             [this](const QString& line) { Trace(line); });
-    });
-  }
+  if (!trace_path.isEmpty() && !OpenTrace(trace_path, error)) return false;
 
-  controller_ = std::make_unique<HidDeviceController>();
+  controller_ = std::make_unique<HidDeviceController>(system_devices_);
   for (const auto& reader : readers_) controller_->AddEmulatedReader(reader.get());
   QObject::connect(controller_.get(), &HidDeviceController::DeviceChange,
                    [this] { list_.Rebuild(*controller_); });
@@ -41,21 +44,43 @@ bool ReaderSession::Start(const QStringList& emulate_values, const QString& trac
   return true;
 }
 
-// Each line is flushed at once, so that the trace shows how far a run got whatever ends it.
-void ReaderSession::Trace(const QString& line) {
-  trace_.write((line + u'\n').toLatin1());
-  trace_.flush();
+bool ReaderSession::OpenTrace(const QString& path, QString* error) {
+  if (!WritableKind(path)) {
+    *error = QStringLiteral("the trace file %1 is not a regular file").arg(path);
+    return false;
+  }
+  trace_.setFileName(path);
+  if (!trace_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    *error = QStringLiteral("cannot write the trace file %1: %2").arg(path, trace_.errorString());
+    return false;
+  }
+  list_.SetDeviceWrapper([this](std::unique_ptr<HidDevice> device) {
+    return std::make_unique<TracingDevice>(std::move(device),
+                                           [this](const QString& line) { Trace(line); });
+  });
+  return true;
 }
 
-int ReaderFailureStatus(ProgrammingOutcome outcome, const ReaderProgramming& programming) {
+// Each line is flushed at once, so that the trace shows how far a run got whatever ends it. The
+// first failure ends the trace; the run goes on.
+void ReaderSession::Trace(const QString& line) {
+  if (!trace_error_.isEmpty()) return;
+  const QByteArray bytes = (line + u'\n').toLatin1();
+  if (trace_.write(bytes) != bytes.size() || !trace_.flush())
+    trace_error_ = QStringLiteral("cannot write the trace file %1: %2")
+                       .arg(trace_.fileName(), trace_.errorString());
+}
+
+int ReaderFailureStatus(Command& command, ProgrammingOutcome outcome,
+                        const ReaderProgramming& programming) {
   switch (outcome) {
     case ProgrammingOutcome::Done:
       return kExitOk;
     case ProgrammingOutcome::ReaderNotFound:
       // The prompts were not shown (no one may be there to answer them): say it here.
-      PrintError(programming.AccessProblem().isEmpty() ? kReaderNotFoundPrompt
-                                                       : programming.AccessProblem());
-      return kExitReaderNotFound;
+      return command.Fail(kExitReaderNotFound, programming.AccessProblem().isEmpty()
+                                                   ? kReaderNotFoundPrompt
+                                                   : programming.AccessProblem());
     case ProgrammingOutcome::ImageNotBuilt:
       return kExitSequenceTooLong;
     case ProgrammingOutcome::TransactionFailed:

@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "reader/device_list.h"
+#include "reader/hid_device_controller.h"
 #include "reader/programming.h"
 
+class Command;
 class EmulatedReader;
-class HidDeviceController;
 
 // What a command that talks to the reader needs: the attached devices (and any emulated readers
 // of --emulate-reader) in a device list kept up to date by hotplug, the reader programming on it,
 // and an optional trace file of every feature-report exchange.
 class ReaderSession {
  public:
-  ReaderSession();
+  explicit ReaderSession(HidDeviceController::SystemDevices system_devices);
   ~ReaderSession();
   ReaderSession(const ReaderSession&) = delete;
   ReaderSession& operator=(const ReaderSession&) = delete;
@@ -27,17 +28,23 @@ class ReaderSession {
   bool Start(const QStringList& emulate_values, const QString& trace_path, QString* error);
 
   ReaderProgramming& Programming() { return programming_; }
+  // Why the trace could not be written in full; empty when it was (or when there is none).
+  QString TraceError() const { return trace_error_; }
 
  private:
+  bool OpenTrace(const QString& path, QString* error);
   void Trace(const QString& line);
 
+  const HidDeviceController::SystemDevices system_devices_;
   std::vector<std::unique_ptr<EmulatedReader>> readers_;
   QFile trace_;
+  QString trace_error_;
   std::unique_ptr<HidDeviceController> controller_;
   DeviceList list_;
   // The command has put the setup into the record already: there is no window to copy.
   ReaderProgramming programming_{list_, [] {}};
 };
 
-// The exit status and message of a run that did not end well.
-int ReaderFailureStatus(ProgrammingOutcome outcome, const ReaderProgramming& programming);
+// The exit status of a run that did not end well; tells what the run itself did not.
+int ReaderFailureStatus(Command& command, ProgrammingOutcome outcome,
+                        const ReaderProgramming& programming);

@@ -1,7 +1,11 @@
 #include "cli/setup_choice.h"
 
-#include "cli/cli_support.h"
+#include <QRegularExpression>
+
 #include "cli/reader_session.h"
+#include "cli/terminal_ui.h"
+#include "reader/hex_text.h"
+#include "reader/programming.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 
@@ -9,66 +13,58 @@ namespace {
 
 constexpr int kFirstFixedSetup = 1;
 constexpr int kLastFixedSetup = 11;
+const QString kFixed = QStringLiteral("fixed");
 
-QString Hex2(uint8_t value) {
-  return QStringLiteral("%1").arg(uint{value}, 2, 16, QLatin1Char('0')).toUpper();
+// Plain digits, no sign, space or leading zero.
+int FixedSetupNumber(const QString& value) {
+  static const QRegularExpression kNumber(QStringLiteral("^[1-9][0-9]?$"));
+  return kNumber.match(value).hasMatch() ? value.toInt() : 0;
 }
 
 }  // namespace
 
-void AddSetupChoiceOptions(QCommandLineParser& parser) {
-  parser.addPositionalArgument(QStringLiteral("FILE.stp"),
-                               QStringLiteral("The setup file (optional)."),
-                               QStringLiteral("[FILE.stp]"));
-  parser.addOption({QStringLiteral("fixed"),
-                    QStringLiteral("Fixed setup N (1 to 11) instead of the custom setup."),
-                    QStringLiteral("N")});
+SetupCommand::SetupCommand(CommandSpec spec) : Command(std::move(spec)) {
+  Parser().addPositionalArgument(QStringLiteral("FILE.stp"),
+                                 QStringLiteral("The setup file (the default setup without one)."),
+                                 QStringLiteral("[FILE.stp]"));
+  AddValueOption(kFixed, QStringLiteral("Fixed setup N (1 to 11) instead of the custom setup."),
+                 QStringLiteral("N"));
 }
 
-SetupChoice LoadSetupChoice(const QCommandLineParser& parser, const QString& command) {
-  SetupChoice choice;
-  const QStringList files = parser.positionalArguments();
-  if (files.size() > 1) {
-    PrintError(QStringLiteral("kardivo %1: give at most one setup file").arg(command));
-    choice.refused_status = kExitFailure;
-    return choice;
-  }
-  if (parser.isSet(QStringLiteral("fixed"))) {
-    bool ok = false;
-    const int number = parser.value(QStringLiteral("fixed")).toInt(&ok);
-    if (!ok || number < kFirstFixedSetup || number > kLastFixedSetup) {
-      PrintError(QStringLiteral("kardivo %1: --fixed takes a fixed setup number from 1 to 11")
-                     .arg(command));
-      choice.refused_status = kExitFailure;
-      return choice;
-    }
-    choice.fixed_item_index = number - 1;
+int SetupCommand::LoadSetupChoice() {
+  const QStringList files = Operands();
+  if (files.size() > 1) return UsageError(QStringLiteral("give at most one setup file"));
+  if (IsSet(kFixed)) {
+    const int number = FixedSetupNumber(Value(kFixed));
+    if (number < kFirstFixedSetup || number > kLastFixedSetup)
+      return UsageError(QStringLiteral("--fixed takes a fixed setup number from 1 to 11"));
+    fixed_item_index_ = number - 1;
   }
   SetDefaultSetup();
-  if (!files.isEmpty()) choice.refused_status = LoadSetupFileForCommand(files.front());
-  State().custom_mode = choice.fixed_item_index < 0 ? uint8_t{1} : uint8_t{0};
-  State().fixed_setup_number = static_cast<uint8_t>(choice.fixed_item_index + 1);
-  return choice;
+  if (!files.isEmpty()) {
+    if (const int status = LoadSetupFile(files.front()); status != kExitOk) return status;
+  }
+  State().custom_mode = fixed_item_index_ < 0 ? uint8_t{1} : uint8_t{0};
+  State().fixed_setup_number = static_cast<uint8_t>(fixed_item_index_ + 1);
+  return SequencesFit() ? kExitOk : kExitSequenceTooLong;
 }
 
-int CompareReaderWithImage(ReaderProgramming& programming, const QString& command) {
+int SetupCommand::CompareReaderWithImage(ReaderProgramming& programming) {
   const ProgrammingOutcome outcome = programming.ReadReaderMemory();
-  if (outcome != ProgrammingOutcome::Done) return ReaderFailureStatus(outcome, programming);
+  if (outcome != ProgrammingOutcome::Done) return ReaderFailureStatus(*this, outcome, programming);
   const T_reader_image& image = State().reader_image;
   const T_reader_image& read = State().read_back_buffer;
   if (read == image) {
-    PrintOut(QStringLiteral("Read back: all %1 bytes as written.").arg(kReaderMemorySize));
+    Ui().ShowInformation(
+        QStringLiteral("Read back: all %1 bytes as written.").arg(kReaderMemorySize));
     return kExitOk;
   }
-  QString differences;
+  QString differences = QStringLiteral("the reader's memory differs from the image:");
   for (int address = 0; address < kReaderMemorySize; ++address) {
     if (read[address] != image[address])
-      differences += QStringLiteral("Memory %1: written %2, read %3\n")
+      differences += QStringLiteral("\nMemory %1: written %2, read %3")
                          .arg(address)
-                         .arg(Hex2(image[address]), Hex2(read[address]));
+                         .arg(HexByte(image[address]), HexByte(read[address]));
   }
-  PrintError(
-      QStringLiteral("kardivo %1: the reader's memory differs from the image:\n").arg(command) +
-      differences);
-  return kExitReadBackDiffers;
+  return Fail(kExitReadBackDiffers, differences);
 }

@@ -1,22 +1,24 @@
 #pragma once
 
-#include <QCommandLineParser>
-#include <QString>
-#include <optional>
+#include "cli/command.h"
 
 class ReaderProgramming;
 
-// The setup a command writes or checks: a setup file (the defaults without one) and, with
+// A command that works with one setup: a setup file (the defaults without one) and, with
 // --fixed N, fixed setup N instead of the custom setup.
-void AddSetupChoiceOptions(QCommandLineParser& parser);
-// Loads the chosen setup into the setup record and sets the custom-mode flag. Returns the item
-// index of the fixed setup (-1 for the custom setup), or the exit status when the choice is
-// refused (the reason printed).
-struct SetupChoice {
-  int fixed_item_index = -1;
-  int refused_status = 0;
-};
-SetupChoice LoadSetupChoice(const QCommandLineParser& parser, const QString& command);
+class SetupCommand : public Command {
+ public:
+  explicit SetupCommand(CommandSpec spec);
 
-// Reads the reader's memory and compares it with the image just built; prints the differences.
-int CompareReaderWithImage(ReaderProgramming& programming, const QString& command);
+ protected:
+  // Loads the chosen setup into the setup record and sets the custom-mode flag and the
+  // fixed-setup number; the exit status when the choice is refused (the reason told).
+  int LoadSetupChoice();
+  // The item index of the chosen fixed setup, -1 for the custom setup.
+  int FixedItemIndex() const { return fixed_item_index_; }
+  // Reads the reader's memory and compares it with the image just built; tells the differences.
+  int CompareReaderWithImage(ReaderProgramming& programming);
+
+ private:
+  int fixed_item_index_ = -1;
+};

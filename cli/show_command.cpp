@@ -2,8 +2,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "cli/cli_support.h"
+#include "cli/cli_output.h"
+#include "cli/command.h"
 #include "cli/commands.h"
+#include "reader/hex_text.h"
 #include "setup/program_state.h"
 #include "setup/short_string.h"
 
@@ -29,6 +31,18 @@ QJsonObject SetupAsJson(const T_setup_data& setup) {
   };
 }
 
+// A file's text must not drive the terminal: control characters are shown as \xHH.
+QString Printable(const QString& text) {
+  QString shown;
+  for (const QChar c : text) {
+    if (c.category() == QChar::Other_Control)
+      shown += QStringLiteral("\\x") + HexByte(static_cast<uint8_t>(c.unicode()));
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 QString SetupAsText(const T_setup_data& setup) {
   const auto flag = [](uint8_t value) {
     return value != 0 ? QStringLiteral("on") : QStringLiteral("off");
@@ -41,7 +55,7 @@ QString SetupAsText(const T_setup_data& setup) {
     text += QStringLiteral("%1 %2\n").arg(label + u':', -34).arg(value);
   };
   line(QStringLiteral("Version"), QStringLiteral("%1 (compare length %2)")
-                                      .arg(ShortStrToString(setup.version))
+                                      .arg(Printable(ShortStrToString(setup.version)))
                                       .arg(setup.version_compare_length));
   line(QStringLiteral("ISO Track 1"), flag(setup.track1));
   line(QStringLiteral("ISO Track 2"), flag(setup.track2));
@@ -55,30 +69,38 @@ QString SetupAsText(const T_setup_data& setup) {
   line(QStringLiteral("Number of characters to send"), QString::number(setup.chars_to_send));
   for (int slot = 0; slot < kSequenceSlotCount; ++slot)
     line(QStringLiteral("Slot %1, %2").arg(slot).arg(QLatin1String(kSlotNames[slot])),
-         ShortStrToString(setup.sequences[slot].text));
+         Printable(ShortStrToString(setup.sequences[slot].text)));
   return text;
 }
 
+class ShowCommand : public Command {
+ public:
+  ShowCommand()
+      : Command({QStringLiteral("show"),
+                 QStringLiteral("[options] FILE.stp"),
+                 QStringLiteral("the settings of a setup file"),
+                 QStringLiteral("Shows the settings of a setup file; control characters in the "
+                                "slot texts are shown as \\xHH. Never creates or changes a file."),
+                 {kExitOk, kExitFailure, kExitSetupRejected},
+                 QString()}) {
+    Parser().addPositionalArgument(QStringLiteral("FILE.stp"), QStringLiteral("The setup file."));
+    AddSwitch(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
+  }
+
+ protected:
+  int Execute() override {
+    if (Operands().size() != 1) return UsageError(QStringLiteral("give exactly one setup file"));
+    if (const int status = LoadSetupFile(Operands().front()); status != kExitOk) return status;
+    const T_setup_data& setup = State().setup_data;
+    if (IsSet(QStringLiteral("json")))
+      Output().Out(
+          QString::fromUtf8(QJsonDocument(SetupAsJson(setup)).toJson(QJsonDocument::Compact)));
+    else
+      Output().Out(SetupAsText(setup));
+    return kExitOk;
+  }
+};
+
 }  // namespace
 
-int RunShowCommand(const QStringList& args) {
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Shows the settings of a setup file. Never creates or changes a file."));
-  parser.addPositionalArgument(QStringLiteral("FILE.stp"), QStringLiteral("The setup file."));
-  parser.addOption({QStringLiteral("json"), QStringLiteral("Print one JSON object.")});
-  if (const auto stop = ParseCommandArguments(parser, args)) return *stop;
-  if (parser.positionalArguments().size() != 1) {
-    PrintError(QStringLiteral("kardivo show: give exactly one setup file"));
-    return kExitFailure;
-  }
-  if (const int status = LoadSetupFileForCommand(parser.positionalArguments().front());
-      status != kExitOk)
-    return status;
-  const T_setup_data& setup = State().setup_data;
-  if (parser.isSet(QStringLiteral("json")))
-    PrintOut(QString::fromUtf8(QJsonDocument(SetupAsJson(setup)).toJson(QJsonDocument::Compact)));
-  else
-    PrintOut(SetupAsText(setup));
-  return kExitOk;
-}
+std::unique_ptr<Command> MakeShowCommand() { return std::make_unique<ShowCommand>(); }

@@ -1,5 +1,6 @@
 #include "reader/device_identity.h"
 
+#include "reader/hex_text.h"
 #include "reader/hid_device.h"
 #include "reader/hid_device_info.h"
 
@@ -7,15 +8,11 @@ namespace {
 
 constexpr int kReaderFeatureReportLength = 5;
 
-QString Hex4(uint16_t value) {
-  return QStringLiteral("%1").arg(value, 4, 16, QLatin1Char('0')).toUpper();
-}
-
 }  // namespace
 
 QString DeviceName(const QString& product_name, uint16_t vendor_id, uint16_t product_id) {
   if (!product_name.isEmpty()) return product_name;
-  return QStringLiteral("Device VID=%1 PID=%2").arg(Hex4(vendor_id), Hex4(product_id));
+  return QStringLiteral("Device VID=%1 PID=%2").arg(HexWord(vendor_id), HexWord(product_id));
 }
 
 QString DeviceName(const HidDeviceInfo& device) {

@@ -1,14 +1,8 @@
 #include "reader/tracing_device.h"
 
-#include <QStringList>
 #include <utility>
 
-QString HexBytes(const uint8_t* bytes, int length) {
-  QStringList parts;
-  for (int i = 0; i < length; ++i)
-    parts << QStringLiteral("%1").arg(uint{bytes[i]}, 2, 16, QLatin1Char('0')).toUpper();
-  return parts.join(QLatin1Char(' '));
-}
+#include "reader/hex_text.h"
 
 TracingDevice::TracingDevice(std::unique_ptr<HidDevice> device, Sink sink)
     : device_(std::move(device)), sink_(std::move(sink)) {}

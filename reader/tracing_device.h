@@ -30,6 +30,3 @@ class TracingDevice : public HidDevice {
   std::unique_ptr<HidDevice> device_;
   Sink sink_;
 };
-
-// "00 57 00 00 57"
-QString HexBytes(const uint8_t* bytes, int length);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "app/user_interface.h"
+#include "reader/hex_text.h"
 #include "reader/hid_device.h"
 #include "reader/timer_waits.h"
 #include "setup/program_state.h"
@@ -23,14 +24,10 @@ constexpr int kSettleMs = 800;
 
 uint8_t& LastUsbError() { return State().global_vars.last_usb_error; }
 
-QString Hex2(uint8_t value) {
-  return QStringLiteral("%1").arg(uint{value}, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 QString VerifyMessage(uint8_t address, uint8_t first, uint8_t second) {
   return QStringLiteral("Verify error in data write to USB Kardivo III\r\r") +
          QStringLiteral("Memory ") + QString::number(address) + QStringLiteral(" Written") +
-         Hex2(first) + QStringLiteral(" Read=") + Hex2(second);
+         HexByte(first) + QStringLiteral(" Read=") + HexByte(second);
 }
 
 void ShowFailureMessage(uint8_t status, uint8_t address) {

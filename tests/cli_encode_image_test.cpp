@@ -8,13 +8,13 @@
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
-#include "tests/support/cli_run.h"
+#include "tests/support/cli_in_process.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
 
 const QString kDefaultImageHex =
-    QStringLiteral("005A02000001250025") + QStringLiteral("FF").repeated(96);
+    QStringLiteral("00 5A 02 00 00 01 25 00 25") + QStringLiteral(" FF").repeated(96);
 
 class CliEncodeImageTest : public StateFixture {
  protected:
@@ -36,32 +36,46 @@ TEST_F(CliEncodeImageTest, EncodePrintsTheBytesOfOneText) {
     QString out;
   };
   const Case cases[] = {
-      {{"encode", "--json", "<Enter>"}, "{\"hex\": \"00 28 F0\", \"length\": 3, \"fits\": true}\n"},
-      {{"encode", "--json", QString("<Enter>").repeated(11)},
-       "{\"hex\": \"" + QString("00 28 F0 ").repeated(10) +
-           "00 28 F0\", \"length\": 33, \"fits\": false}\n"},
-      {{"encode", "--json", ""}, "{\"hex\": \"\", \"length\": 0, \"fits\": true}\n"},
+      {{"encode", "--json", "<Enter>"}, "{\"bytes\":\"00 28 F0\",\"fits\":true,\"length\":3}\n"},
+      {{"encode", "--json", ""}, "{\"bytes\":\"\",\"fits\":true,\"length\":0}\n"},
       {{"encode", "--json", QStringLiteral("\u05D0<Insert>")},
-       "{\"hex\": \"F0 F0\", \"length\": 2, \"fits\": true}\n"},
+       "{\"bytes\":\"F0 F0\",\"fits\":true,\"length\":2}\n"},
       {{"encode", "<Tab>a<Enter>"}, "00 2B F0 00 04 F0 00 28 F0\n9 bytes\n"},
       {{"encode", "--", "-"}, "00 2D F0\n3 bytes\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const CliRun run = Kardivo(c.args);
+    const CliRun run = KardivoHere(c.args);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.out, c.out.toStdString());
     EXPECT_EQ(run.err, "");
   }
 }
 
+TEST_F(CliEncodeImageTest, ASequenceOverTheReadersBytesFailsAlikeInEncodeAndImage) {
+  const QString eleven_enters = QString("<Enter>").repeated(11);
+  const CliRun encode = KardivoHere({"encode", "--json", eleven_enters});
+  EXPECT_EQ(encode.exit_code, 4);
+  EXPECT_EQ(encode.out, ("{\"bytes\":\"" + QString("00 28 F0 ").repeated(10) +
+                         "00 28 F0\",\"fits\":false,\"length\":33}\n")
+                            .toStdString());
+  EXPECT_EQ(encode.err, "kardivo encode: the sequence is 33 bytes, the reader holds 32\n");
+
+  const CliRun image = KardivoHere({"image", WriteSetupFile("long.stp", eleven_enters, "")});
+  EXPECT_EQ(image.exit_code, encode.exit_code);
+  EXPECT_EQ(image.out, "");
+  EXPECT_EQ(image.err,
+            "kardivo image: the Track 2 preamble is 33 bytes, the reader holds 32 (Not enough "
+            "memory in USB Reader for Preamble !!)\n");
+}
+
 TEST_F(CliEncodeImageTest, ImagePrintsTheDefaultsOrTheImageOfAFile) {
   const QString file = WriteSetupFile("sequences.stp", "<Enter>", "<Tab>");
   QString file_image = kDefaultImageHex;
-  file_image.replace(9 * 2, 6, "0028F0");
-  file_image.replace(57 * 2, 6, "002BF0");
+  file_image.replace(9 * 3, 8, "00 28 F0");
+  file_image.replace(57 * 3, 8, "00 2B F0");
   QString fixed_image = file_image;
-  fixed_image.replace(3 * 2, 2, "0B");
+  fixed_image.replace(3 * 3, 2, "0B");
   const std::pair<QStringList, QString> cases[] = {
       {{"image", "--json"}, kDefaultImageHex},
       {{"image", "--json", file}, file_image},
@@ -69,15 +83,15 @@ TEST_F(CliEncodeImageTest, ImagePrintsTheDefaultsOrTheImageOfAFile) {
   };
   for (const auto& [args, hex] : cases) {
     SCOPED_TRACE(args.join(' ').toStdString());
-    const CliRun run = Kardivo(args);
+    const CliRun run = KardivoHere(args);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.out, ("{\"image\": \"" + hex + "\"}\n").toStdString());
+    EXPECT_EQ(run.out, ("{\"bytes\":\"" + hex + "\",\"length\":105}\n").toStdString());
     EXPECT_EQ(run.err, "");
   }
 }
 
 TEST_F(CliEncodeImageTest, PlainImageShowsSixteenBytesALineAfterTheAddress) {
-  const CliRun run = Kardivo({"image", "--fixed", "7"});
+  const CliRun run = KardivoHere({"image", "--fixed", "7"});
   EXPECT_EQ(run.exit_code, 0);
   const std::string full = "FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF";
   EXPECT_EQ(run.out,
@@ -96,27 +110,48 @@ TEST_F(CliEncodeImageTest, ImageFailuresPrintNothingOnStandardOutput) {
     int exit_code;
     QString err;
   } cases[] = {
-      {{"image", long_preamble}, 4, "Not enough memory in USB Reader for Preamble !!\n"},
+      {{"image", long_preamble},
+       4,
+       "kardivo image: the Track 2 preamble is 33 bytes, the reader holds 32 (Not enough memory "
+       "in USB Reader for Preamble !!)\n"},
       {{"image", "--json", long_postamble},
        4,
-       "Not enough memory in USB Reader for Postamble !!\n"},
-      {{"image", "--fixed", "0"},
+       "kardivo image: the Track 2 postamble is 33 bytes, the reader holds 32 (Not enough memory "
+       "in USB Reader for Postamble !!)\n"},
+      {{"image", "a.stp", "b.stp"},
        1,
-       "kardivo image: --fixed takes a fixed setup number from 1 to 11\n"},
-      {{"image", "--fixed", "12"},
+       "kardivo image: give at most one setup file\nTry 'kardivo image --help'.\n"},
+      {{"image", "--bogus"},
        1,
-       "kardivo image: --fixed takes a fixed setup number from 1 to 11\n"},
-      {{"image", "--fixed", "seven"},
+       "kardivo image: Unknown option 'bogus'.\nTry 'kardivo image --help'.\n"},
+      {{"image", "--fixed"},
        1,
-       "kardivo image: --fixed takes a fixed setup number from 1 to 11\n"},
-      {{"image", "a.stp", "b.stp"}, 1, "kardivo image: give at most one setup file\n"},
+       "kardivo image: Missing value after '--fixed'.\nTry 'kardivo image --help'.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
-    const CliRun run = Kardivo(c.args);
+    const CliRun run = KardivoHere(c.args);
     EXPECT_EQ(run.exit_code, c.exit_code);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, c.err.toStdString());
+  }
+}
+
+TEST_F(CliEncodeImageTest, FixedTakesPlainDigitsFromOneToEleven) {
+  for (const char* number : {"0", "12", "seven", " 3", "+3", "03", "3 ", "-1", "1e1", ""}) {
+    SCOPED_TRACE(number);
+    const CliRun run = KardivoHere({"image", "--fixed", number});
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "kardivo image: --fixed takes a fixed setup number from 1 to 11\n"
+              "Try 'kardivo image --help'.\n");
+  }
+  for (const auto& [number, byte] : {std::pair{"1", "01"}, {"9", "09"}, {"11", "0B"}}) {
+    SCOPED_TRACE(number);
+    const CliRun run = KardivoHere({"image", "--fixed", number});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out.substr(0, 16), std::string("00: 00 5A 02 ") + byte + " ");
   }
 }
 
@@ -127,16 +162,19 @@ TEST_F(CliEncodeImageTest, ARejectedOrMissingFileFailsAsShowDoes) {
   short_file.close();
   for (const QString& path : {short_file.fileName(), Path("missing.stp")}) {
     SCOPED_TRACE(path.toStdString());
-    const CliRun show = Kardivo({"show", path});
-    const CliRun image = Kardivo({"image", path, "--json"});
+    const CliRun show = KardivoHere({"show", path});
+    const CliRun image = KardivoHere({"image", path, "--json"});
     EXPECT_NE(image.exit_code, 0);
     EXPECT_EQ(image.exit_code, show.exit_code);
     EXPECT_EQ(image.out, "");
-    EXPECT_EQ(image.err, show.err);
+    EXPECT_EQ(image.err.substr(sizeof "kardivo image"), show.err.substr(sizeof "kardivo show"));
   }
-  EXPECT_EQ(Kardivo({"image", short_file.fileName()}).err,
-            "Old setup file. Started with default\n");
-  EXPECT_EQ(Kardivo({"image", short_file.fileName()}).exit_code, 3);
+  const CliRun rejected = KardivoHere({"image", short_file.fileName()});
+  EXPECT_EQ(rejected.err, ("kardivo image: " + short_file.fileName() +
+                           " is not a setup file of this version (100 bytes, version \"\"; a "
+                           "setup file has 10001 bytes, version \"1.00\")\n")
+                              .toStdString());
+  EXPECT_EQ(rejected.exit_code, 3);
 }
 
 }  // namespace

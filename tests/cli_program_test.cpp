@@ -1,78 +1,70 @@
-// kardivo program and kardivo read as a user runs them: the built tool, with the emulated reader
-// of --emulate-reader and the real timers. The system's own HID devices are hidden from it (an
-// empty umockdev tree), so no test ever reaches real hardware.
+// kardivo program, verify and read: in process with the emulated readers of --emulate-reader and
+// waits that return at once; one run of the built tool keeps the real timers. None of them sees
+// the system's own HID devices, so no test ever reaches real hardware.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <memory>
-#include <vector>
 
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
+#include "tests/support/cli_in_process.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
 
-const QString kCompleted = QStringLiteral("USB Kardivo III programming completed ok.\n");
+const std::string kCompleted = "USB Kardivo III programming completed ok.\n";
+const std::string kNotFound =
+    "USB Kardivo III not found.\n\nConnect USB Kardivo III to USB Port and try again.\n";
+
+std::string NoReplyAt(int address) {
+  return "Error receiving data from USB Kardivo III Memory #" + std::to_string(address) +
+         " !!\n\n  Check connection.\n";
+}
+
+// What verify tells of a fresh emulated reader (all zeros) against the default image, with the
+// fixed setup number's byte when one is given.
+QString FreshReaderDifferences(const QString& fixed_setup_byte) {
+  QString text = QStringLiteral(
+      "the reader's memory differs from the image:\nMemory 1: written 5A, read 00\nMemory 2: "
+      "written 02, read 00");
+  if (!fixed_setup_byte.isEmpty())
+    text += QStringLiteral("\nMemory 3: written %1, read 00").arg(fixed_setup_byte);
+  text += QStringLiteral(
+      "\nMemory 5: written 01, read 00\nMemory 6: written 25, read 00\nMemory 8: written 25, "
+      "read 00");
+  for (int address = 9; address < 105; ++address)
+    text += QStringLiteral("\nMemory %1: written FF, read 00").arg(address);
+  return text;
+}
 
 struct CliCase {
   const char* name;
   QStringList args;
   int exit_code;
-  QString out;  // contained in standard output
-  QString err;  // contained in standard error
+  std::string out;
+  std::string err;
 };
 
-// Runs the tool; the runs of one test go on side by side, as each mostly waits for its timers.
 class CliProgramTest : public StateFixture {
  protected:
-  void SetUp() override {
-    StateFixture::SetUp();
-    ASSERT_TRUE(empty_system.isValid());
-  }
-
-  QProcess& Start(const QStringList& args) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libumockdev-preload.so.0"));
-    env.insert(QStringLiteral("UMOCKDEV_DIR"), empty_system.path());
-    // Sanitizer builds: the preload library comes before the sanitizer's runtime.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                   QStringLiteral(":verify_asan_link_order=0"));
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(dir.path());
-    process->start(QStringLiteral(KARDIVO_CLI), args);
-    processes.push_back(std::move(process));
-    return *processes.back();
-  }
-
-  void Check(QProcess& process, const CliCase& c) {
-    ASSERT_TRUE(process.waitForFinished(120000)) << c.name;
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
-    const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(process.exitCode(), c.exit_code) << c.name << "\n" << err.toStdString();
-    EXPECT_TRUE(out.contains(c.out)) << c.name << " printed:\n" << out.toStdString();
-    EXPECT_TRUE(err.contains(c.err)) << c.name << " printed on stderr:\n" << err.toStdString();
-    // No one answers prompts here, so none is printed; and no progress bar off a terminal.
-    EXPECT_FALSE(err.contains(QStringLiteral("Make sure"))) << c.name;
-    EXPECT_FALSE(err.contains(QStringLiteral("["))) << c.name;
-    // A failure prints nothing on standard output unless the run itself was done.
-    if (c.exit_code != 0 && c.out.isEmpty()) {
-      EXPECT_TRUE(out.isEmpty()) << c.name;
-    }
-  }
-
   void RunAll(const std::vector<CliCase>& cases) {
-    std::vector<QProcess*> started;
-    for (const CliCase& c : cases) started.push_back(&Start(c.args));
-    for (size_t i = 0; i < cases.size(); ++i) Check(*started[i], cases[i]);
+    for (const CliCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const CliRun run = KardivoHere(c.args);
+      EXPECT_EQ(run.exit_code, c.exit_code);
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.err, c.err);
+    }
   }
 
   // A setup file with the default settings and the given Track 2 preamble.
@@ -85,16 +77,12 @@ class CliProgramTest : public StateFixture {
     return file.fileName();
   }
 
-  QTemporaryDir empty_system;
-  std::vector<std::unique_ptr<QProcess>> processes;
+  QStringList TraceLines(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  }
 };
-
-QString NoReplyAt(int address) {
-  return QStringLiteral(
-             "Error receiving data from USB Kardivo III Memory #%1 !!\n\n  Check "
-             "connection.")
-      .arg(address);
-}
 
 TEST_F(CliProgramTest, ProgramExitsWithTheStatusOfHowTheRunEnded) {
   const QString old_file = Path(QStringLiteral("old.stp"));
@@ -107,74 +95,166 @@ TEST_F(CliProgramTest, ProgramExitsWithTheStatusOfHowTheRunEnded) {
   const QString emulate = QStringLiteral("--emulate-reader");
   RunAll({
       {"Done", {"program", emulate}, 0, kCompleted, ""},
-      {"NoReader",
-       {"program"},
-       2,
-       "",
-       "USB Kardivo III not found.\n\nConnect USB Kardivo III to USB Port and try again."},
+      {"NoReader", {"program"}, 2, "", "kardivo program: " + kNotFound},
       {"SetupFileRejected",
        {"program", old_file, emulate},
        3,
        "",
-       "Old setup file. Started with default"},
-      {"SequenceTooLong", {"program", long_file, emulate}, 4, "", ""},
+       ("kardivo program: " + old_file +
+        " is not a setup file of this version (10001 bytes, version \"\"; a setup file has 10001 "
+        "bytes, version \"1.00\")\n")
+           .toStdString()},
+      {"SequenceTooLong",
+       {"program", long_file, emulate},
+       4,
+       "",
+       "kardivo program: the Track 2 preamble is 33 bytes, the reader holds 32 (Not enough "
+       "memory in USB Reader for Preamble !!)\n"},
       {"Crc",
        {"program", "--emulate-reader=crc@0"},
        11,
        "",
-       "CRC Error in data to USB Kardivo III! Check connection."},
+       "kardivo program: CRC Error in data to USB Kardivo III! Check connection.\n"},
       {"Verify",
        {"program", "--emulate-reader=verify@3"},
        12,
        "",
-       "Verify error in data write to USB Kardivo III\n\nMemory 3 Written03 Read=00"},
-      {"NoReply", {"program", "--emulate-reader=noreply@7"}, 13, "", NoReplyAt(7)},
-      {"Unplugged", {"program", "--emulate-reader=unplug@4"}, 13, "", NoReplyAt(4)},
+       "kardivo program: Verify error in data write to USB Kardivo III\n\nMemory 3 Written03 "
+       "Read=00\n"},
+      {"NoReply",
+       {"program", "--emulate-reader=noreply@7"},
+       13,
+       "",
+       "kardivo program: " + NoReplyAt(7)},
+      {"Unplugged",
+       {"program", "--emulate-reader=unplug@4"},
+       13,
+       "",
+       "kardivo program: " + NoReplyAt(4)},
       {"SendRefused",
        {"program", "--emulate-reader=sendfail@2"},
        15,
        "",
-       "Error sending data to USB Kardivo III !! Check connection."},
+       "kardivo program: Error sending data to USB Kardivo III !! Check connection.\n"},
       {"ReadBackDiffers",
        {"program", "--verify", "--emulate-reader=forget@9"},
        6,
        kCompleted,
-       "Memory 9: written FF, read 00"},
+       "kardivo program: the reader's memory differs from the image:\nMemory 9: written FF, read "
+       "00\n"},
       {"ReadBackFails",
        {"program", "--verify", "--emulate-reader=noreply@110"},
        13,
        kCompleted,
-       NoReplyAt(4)},
-      {"FixedOutOfRange", {"program", "--fixed", "12", emulate}, 1, "", "--fixed"},
-      {"UnknownFault", {"program", "--emulate-reader=bogus@1"}, 1, "", "unknown fault"},
+       "kardivo program: " + NoReplyAt(4)},
+      {"FixedOutOfRange",
+       {"program", "--fixed", "12", emulate},
+       1,
+       "",
+       "kardivo program: --fixed takes a fixed setup number from 1 to 11\n"
+       "Try 'kardivo program --help'.\n"},
+      {"UnknownFault",
+       {"program", "--emulate-reader=bogus@1"},
+       1,
+       "",
+       "kardivo program: --emulate-reader: unknown fault \"bogus\": the kinds are noreply, crc, "
+       "verify, sendfail, unplug, slow and forget\n"},
   });
 }
 
+TEST_F(CliProgramTest, ARunWaitsAsTheProtocolSays) {
+  QStringList waits;
+  const CliRun run = KardivoHere({"program", "--emulate-reader"}, &waits);
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  // The emulated reader answers at once: no poll waits of 250 ms.
+  const QStringList expected =
+      QStringList{QStringLiteral("settle 800")} + QStringList(106, QStringLiteral("wait 100"));
+  EXPECT_EQ(waits.join(u','), expected.join(u','));
+}
+
+TEST_F(CliProgramTest, JsonTellsHowProgramAndVerifyEnded) {
+  const struct {
+    QStringList args;
+    int status;
+    QString result;
+    QString message;
+  } cases[] = {
+      {{"program", "--json", "--emulate-reader"},
+       0,
+       "done",
+       "USB Kardivo III programming completed ok."},
+      {{"program", "--json", "--verify", "--emulate-reader"},
+       0,
+       "done",
+       "Read back: all 105 bytes as written."},
+      {{"program", "--json"}, 2, "reader not found", QString::fromStdString(kNotFound).trimmed()},
+      {{"program", "--json", "--emulate-reader=crc@5"},
+       11,
+       "transaction failed",
+       "CRC Error in data to USB Kardivo III! Check connection."},
+      {{"verify", "--json", "--emulate-reader"},
+       6,
+       "read-back differs",
+       FreshReaderDifferences(QString())},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CliRun run = KardivoHere(c.args);
+    EXPECT_EQ(run.exit_code, c.status);
+    ASSERT_EQ(run.out.back(), '\n');
+    const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
+    EXPECT_EQ(json.keys(), (QStringList{"message", "result", "seconds", "status"})) << run.out;
+    EXPECT_EQ(json["result"].toString(), c.result);
+    EXPECT_EQ(json["status"].toInt(), c.status);
+    EXPECT_EQ(json["message"].toString(), c.message);
+    EXPECT_GE(json["seconds"].toDouble(-1), 0.0);
+    EXPECT_EQ(run.out.find("completed ok.\n"), std::string::npos) << "only the JSON on stdout";
+  }
+}
+
 TEST_F(CliProgramTest, VerifyComparesTheReadersMemoryWithTheImage) {
-  // A fresh emulated reader holds zeros: byte 1 of every image (0x5A) differs.
+  // A fresh emulated reader holds zeros; after programming it holds the image.
   RunAll({
-      {"FreshReader", {"verify", "--emulate-reader"}, 6, "", "Memory 1: written 5A, read 00"},
       {"FixedSetupNumber",
        {"verify", "--fixed", "7", "--emulate-reader"},
        6,
        "",
-       "Memory 3: written 07, read 00"},
-      {"NoReplyAtFirstRead", {"verify", "--emulate-reader=noreply@0"}, 13, "", NoReplyAt(0)},
-      {"NoReader", {"verify"}, 2, "", "USB Kardivo III not found."},
+       "kardivo verify: " + FreshReaderDifferences(QStringLiteral("07")).toStdString() + "\n"},
+      {"NoReplyAtFirstRead",
+       {"verify", "--emulate-reader=noreply@0"},
+       13,
+       "",
+       "kardivo verify: " + NoReplyAt(0)},
+      {"NoReader", {"verify"}, 2, "", "kardivo verify: " + kNotFound},
   });
 }
 
-TEST_F(CliProgramTest, TraceListsEveryExchangeInOrderAndVerifyReadsTheMemoryBack) {
+TEST_F(CliProgramTest, ReadPrintsTheReadersMemoryOrTheFailure) {
+  const std::string zeros = QStringLiteral("00 ").repeated(104).toStdString() + "00";
+  RunAll({
+      {"Json",
+       {"read", "--json", "--emulate-reader"},
+       0,
+       "{\"bytes\":\"" + zeros + "\",\"length\":105}\n",
+       ""},
+      {"NoReader", {"read"}, 2, "", "kardivo read: " + kNotFound},
+      {"NoReply", {"read", "--emulate-reader=noreply@3"}, 13, "", "kardivo read: " + NoReplyAt(3)},
+  });
+  const CliRun text = KardivoHere({"read", "--emulate-reader"});
+  EXPECT_EQ(text.exit_code, 0);
+  const std::string line = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n";
+  EXPECT_EQ(text.out, "00: " + line + "10: " + line + "20: " + line + "30: " + line +
+                          "40: " + line + "50: " + line + "60: 00 00 00 00 00 00 00 00 00\n");
+}
+
+TEST_F(CliProgramTest, TraceListsEveryExchangeInOrder) {
   const QString trace = Path(QStringLiteral("trace.txt"));
   RunAll({{"FixedSetup7",
            {"program", "--fixed", "7", "--verify", "--trace", trace, "--emulate-reader"},
            0,
-           kCompleted + QStringLiteral("Read back: all 105 bytes as written."),
+           kCompleted + "Read back: all 105 bytes as written.\n",
            ""}});
-
-  QFile file(trace);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  const QStringList lines = QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  const QStringList lines = TraceLines(trace);
   // 106 writes and 105 reads, each answered at the first look.
   ASSERT_EQ(lines.size(), 2 * (106 + 105));
   for (qsizetype i = 0; i < lines.size(); ++i)
@@ -187,21 +267,63 @@ TEST_F(CliProgramTest, TraceListsEveryExchangeInOrderAndVerifyReadsTheMemoryBack
   EXPECT_EQ(lines[2 * 106 + 2], QStringLiteral("set 00 52 01 00 53"));
 }
 
-TEST_F(CliProgramTest, ReadPrintsTheReadersMemoryOrTheFailure) {
+TEST_F(CliProgramTest, ATraceThatCannotBeWrittenIsAnErrorOfItsOwn) {
   RunAll({
-      {"Json",
-       {"read", "--json", "--emulate-reader"},
-       0,
-       QStringLiteral("{\"memory\":\"") + QStringLiteral("00").repeated(105) + "\"}",
-       ""},
-      {"Text",
-       {"read", "--emulate-reader"},
-       0,
-       QStringLiteral("60: 00 00 00 00 00 00 00 00 00\n"),
-       ""},
-      {"NoReader", {"read"}, 2, "", "USB Kardivo III not found."},
-      {"NoReply", {"read", "--emulate-reader=noreply@3"}, 13, "", NoReplyAt(3)},
+      {"FullDevice",
+       {"program", "--trace", "/dev/full", "--emulate-reader"},
+       7,
+       kCompleted,
+       "kardivo program: cannot write the trace file /dev/full: No space left on device\n"},
+      {"RunFailedToo",
+       {"program", "--trace", "/dev/full", "--emulate-reader=crc@0"},
+       11,
+       "",
+       "kardivo program: CRC Error in data to USB Kardivo III! Check connection.\n"
+       "kardivo program: cannot write the trace file /dev/full: No space left on device\n"},
+      {"Folder",
+       {"program", "--trace", dir.path(), "--emulate-reader"},
+       1,
+       "",
+       ("kardivo program: the trace file " + dir.path() + " is not a regular file\n")
+           .toStdString()},
   });
+}
+
+TEST_F(CliProgramTest, AFifoAsTraceIsRefusedBeforeTheRun) {
+  const QString fifo = Path(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QStringList waits;
+  const CliRun run = KardivoHere({"program", "--trace", fifo, "--emulate-reader"}, &waits);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            ("kardivo program: the trace file " + fifo + " is not a regular file\n").toStdString());
+  EXPECT_TRUE(waits.isEmpty()) << "nothing was sent";
+}
+
+// The built tool with the real timers, and the system's devices hidden behind an empty umockdev
+// tree. A CRC answer at the second write ends the run after about 1.5 s of protocol waits.
+TEST_F(CliProgramTest, TheBuiltToolRunsWithTheRealTimers) {
+  QTemporaryDir empty_system;
+  ASSERT_TRUE(empty_system.isValid());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libumockdev-preload.so.0"));
+  env.insert(QStringLiteral("UMOCKDEV_DIR"), empty_system.path());
+  // Sanitizer builds: the preload library comes before the sanitizer's runtime.
+  env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
+                                                 QStringLiteral(":verify_asan_link_order=0"));
+  const QString trace = Path(QStringLiteral("trace.txt"));
+  QProcess process;
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(KARDIVO_CLI),
+                {"program", "--trace", trace, "--emulate-reader=crc@1"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 11);
+  EXPECT_EQ(process.readAllStandardOutput(), "");
+  EXPECT_EQ(process.readAllStandardError(),
+            "kardivo program: CRC Error in data to USB Kardivo III! Check connection.\n");
+  EXPECT_EQ(TraceLines(trace), (QStringList{"set 00 57 00 00 57", "get 00 2B 00 00 A8",
+                                            "set 00 57 01 5A 0C", "get 00 45 43 00 F3"}));
 }
 
 }  // namespace

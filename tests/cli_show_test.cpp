@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
+#include <tuple>
 
-#include "tests/support/cli_run.h"
+#include "kardivo_version.h"
+#include "tests/support/cli_in_process.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -38,7 +44,7 @@ TEST_F(CliShowTest, JsonHoldsEveryFieldAsStored) {
   const QByteArray file = OddSetupFile();
   WriteAll(Path("odd.stp"), file);
 
-  const CliRun run = Kardivo({"show", Path("odd.stp"), "--json"});
+  const CliRun run = KardivoHere({"show", Path("odd.stp"), "--json"});
 
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
@@ -83,7 +89,7 @@ TEST_F(CliShowTest, JsonHoldsEveryFieldAsStored) {
 
 TEST_F(CliShowTest, PlainOutputHasAReadableLineForEachField) {
   WriteAll(Path("odd.stp"), OddSetupFile());
-  const CliRun run = Kardivo({"show", Path("odd.stp")});
+  const CliRun run = KardivoHere({"show", Path("odd.stp")});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const QString out = QString::fromStdString(run.out);
   for (const char* line :
@@ -98,24 +104,32 @@ TEST_F(CliShowTest, RejectedOrMissingFilesFailWithoutCreatingAnything) {
   QByteArray old_version = CraftedSetupFile();
   old_version[5] = '1';
   WriteAll(Path("old.stp"), old_version);
-  for (const char* name : {"short.stp", "old.stp"}) {
-    const CliRun run = Kardivo({"show", Path(name), "--json"});
+  for (const auto& [name, size, version] :
+       {std::tuple{"short.stp", "10000", "1.00"}, {"old.stp", "10001", "1.01"}}) {
+    const CliRun run = KardivoHere({"show", Path(name), "--json"});
     EXPECT_EQ(run.exit_code, 3) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "Old setup file. Started with default\n") << name;
+    EXPECT_EQ(run.err, QStringLiteral("kardivo show: %1 is not a setup file of this version (%2 "
+                                      "bytes, version \"%3\"; a setup file has 10001 bytes, "
+                                      "version \"1.00\")\n")
+                           .arg(Path(name), size, version)
+                           .toStdString());
   }
   EXPECT_EQ(ReadAll(Path("short.stp")).size(), 10000);
 
-  const CliRun missing = Kardivo({"show", Path("missing.stp")});
-  EXPECT_NE(missing.exit_code, 0);
-  EXPECT_NE(missing.err.find("missing.stp"), std::string::npos) << missing.err;
+  const CliRun missing = KardivoHere({"show", Path("missing.stp")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_EQ(missing.err,
+            QStringLiteral("kardivo show: Cannot open \"%1\": No such file or directory\n")
+                .arg(Path("missing.stp"))
+                .toStdString());
   EXPECT_FALSE(QFileInfo::exists(Path("missing.stp")));
 }
 
 TEST_F(CliShowTest, ANamedPipeIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.stp")).constData(), 0600), 0);
   for (const char* command : {"show", "image"}) {
-    const CliRun run = Kardivo({command, Path("pipe.stp")});
+    const CliRun run = KardivoHere({command, Path("pipe.stp")});
     EXPECT_EQ(run.exit_code, 1) << command;
     EXPECT_EQ(run.out, "") << command;
     EXPECT_NE(run.err.find("it is a named pipe (FIFO), not a regular file"), std::string::npos)
@@ -123,11 +137,86 @@ TEST_F(CliShowTest, ANamedPipeIsRefusedAtOnce) {
   }
 }
 
-TEST(CliHelpTest, ListsTheCommands) {
-  const CliRun run = Kardivo({"--help"});
+TEST_F(CliShowTest, ControlCharactersOfSlotTextsAreShownEscaped) {
+  QByteArray file = CraftedSetupFile();
+  const QByteArray text = QByteArray::fromHex("1B5B324A07") + "<Enter>\r\n" + "\x7F";
+  file[269 + 257] = static_cast<char>(text.size());
+  file.replace(270 + 257, text.size(), text);
+  WriteAll(Path("escape.stp"), file);
+  const CliRun run = KardivoHere({"show", Path("escape.stp")});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_NE(
+      run.out.find("Slot 1, Track 2 preamble:          \\x1B[2J\\x07<Enter>\\x0D\\x0A\\x7F\n"),
+      std::string::npos)
+      << run.out;
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos);
+}
+
+// The built tool: argument bytes that are not UTF-8 still name the file they name.
+TEST_F(CliShowTest, TheBuiltToolOpensAFileWhoseNameIsNotUtf8) {
+  const QByteArray name = QFile::encodeName(Path("setup")) + "\xFF.stp";
+  const int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(descriptor, 0);
+  const QByteArray file = CraftedSetupFile();
+  ASSERT_EQ(::write(descriptor, file.constData(), static_cast<size_t>(file.size())), file.size());
+  ::close(descriptor);
+
+  QProcess process;
+  process.start(
+      QStringLiteral("/bin/sh"),
+      {"-c", "exec \"$0\" show \"$1\"\"$(printf '\\377')\".stp", KARDIVO_CLI, Path("setup")});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.readAllStandardError(), "");
+  EXPECT_EQ(process.exitCode(), 0);
+  const QByteArray out = process.readAllStandardOutput();
+  EXPECT_TRUE(out.contains("\nISO Track 2:" + QByteArray(23, ' ') + "on\n")) << out.toStdString();
+  ::unlink(name.constData());
+
+  process.start(QStringLiteral(KARDIVO_CLI), {"--version"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  EXPECT_EQ(process.readAllStandardOutput(), "kardivo " KARDIVO_VERSION "\n");
+}
+
+TEST(CliHelpTest, ListsTheCommandsAndTellsTheVersion) {
+  const CliRun run = KardivoHere({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* command : {"show", "encode", "image", "list", "program", "read"})
+  for (const char* command : {"show", "encode", "image", "list", "program", "read", "verify"})
     EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+  const CliRun version = KardivoHere({"--version"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out, "kardivo " KARDIVO_VERSION "\n");
+  const CliRun unknown = KardivoHere({"bogus"});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.err, "kardivo: unknown command \"bogus\"\nTry 'kardivo --help'.\n");
+}
+
+TEST(CliHelpTest, EachCommandsHelpNamesItAndItsExitStatuses) {
+  const std::pair<const char*, const char*> usages[] = {
+      {"show", "Usage: kardivo show [options] FILE.stp\n"},
+      {"encode", "Usage: kardivo encode [options] [--] TEXT\n"},
+      {"image", "Usage: kardivo image [options] [FILE.stp]\n"},
+      {"list", "Usage: kardivo list [options]\n"},
+      {"program", "Usage: kardivo program [options] [FILE.stp]\n"},
+      {"read", "Usage: kardivo read [options]\n"},
+      {"verify", "Usage: kardivo verify [options] [FILE.stp]\n"},
+  };
+  for (const auto& [command, usage] : usages) {
+    SCOPED_TRACE(command);
+    const CliRun help = KardivoHere({command, "--help"});
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.substr(0, strlen(usage)), usage);
+    EXPECT_NE(help.out.find("\nExit status:\n  0      done\n  1      wrong arguments"),
+              std::string::npos)
+        << help.out;
+    EXPECT_EQ(help.out.find("help-all"), std::string::npos) << "hidden";
+    EXPECT_EQ(KardivoHere({command, "--help-all"}).out, help.out);
+  }
+  const std::string program = KardivoHere({"program", "--help"}).out;
+  for (const char* status : {"\n  2      no reader", "\n  3      not a setup file",
+                             "\n  4      a Track 2 sequence", "\n  6      the reader's memory",
+                             "\n  7      the trace file", "\n  11-15  a feature-report"})
+    EXPECT_NE(program.find(status), std::string::npos) << status;
 }
 
 }  // namespace

@@ -24,7 +24,6 @@ class FakeUi : public UserInterface {
   QString AskSaveSetupFile() override;
   void Beep() override { ++beeps; }
   void SetStatusVisible(bool visible) override;
-  bool StatusVisible() const override { return status_visible; }
   void SetProgressMaximum(int maximum) override { progress_maximum = maximum; }
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QCommandLineParser>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+#include "cli/exit_status.h"
+#include "reader/hid_device_controller.h"
+
+class CliOutput;
+class TerminalUi;
+
+// What a run of the tool works with: where its output goes, and whether the system's HID
+// devices are listed beside the emulated readers (tests leave them out).
+struct CliContext {
+  CliOutput& output;
+  HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
+};
+
+// What a command is, for its help and the tool's list of commands.
+struct CommandSpec {
+  QString name;
+  QString arguments;  // after "kardivo NAME" in the usage line
+  QString summary;    // its line in "kardivo --help"
+  QString description;
+  std::vector<ExitStatus> exit_statuses;
+  // Talks to the reader: takes --emulate-reader and shows a progress bar with this label.
+  QString progress_label;
+};
+
+// One command of the tool. A command builds its parser once, in its constructor; Run parses the
+// arguments, answers --help, and reports usage errors the same way for every command.
+class Command {
+ public:
+  explicit Command(CommandSpec spec);
+  virtual ~Command();
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
+
+  const CommandSpec& Spec() const { return spec_; }
+  // args[0] is the command's name, the rest its arguments. Returns the exit status.
+  int Run(const QStringList& args, CliContext& context);
+  QString HelpText() const;
+
+  // "kardivo NAME: text" on standard error, told through the command's user; returns the status.
+  int Fail(int status, const QString& text);
+  // What the command last told the user: its outcome in JSON outputs.
+  QString LastMessage() const;
+
+ protected:
+  virtual int Execute() = 0;
+
+  QCommandLineParser& Parser() { return parser_; }
+  void AddSwitch(const QString& name, const QString& description);
+  void AddValueOption(const QString& name, const QString& description, const QString& value);
+  bool IsSet(const QString& option) const { return parser_.isSet(option); }
+  QString Value(const QString& option) const { return parser_.value(option); }
+  QStringList Operands() const { return parser_.positionalArguments(); }
+  // The values of --emulate-reader, one emulated reader each.
+  const QStringList& EmulateValues() const { return emulate_values_; }
+
+  CliContext& Context() { return *context_; }
+  CliOutput& Output();
+  TerminalUi& Ui() { return *ui_; }
+
+  // As Fail, with a hint to --help; the status is kExitFailure.
+  int UsageError(const QString& text);
+  // Loads a setup file into the setup record, or tells why not and returns the status.
+  int LoadSetupFile(const QString& path);
+  // Whether the Track 2 sequences of the setup record fit the reader, or tells which does not.
+  bool SequencesFit();
+
+ private:
+  const CommandSpec spec_;
+  QCommandLineParser parser_;
+  QStringList emulate_values_;
+  CliContext* context_ = nullptr;
+  TerminalUi* ui_ = nullptr;
+};
+
+// The commands of the tool, in the order "kardivo --help" lists them.
+std::vector<std::unique_ptr<Command>> MakeCommands();

@@ -1,0 +1,61 @@
+#include "cli/reader_run_command.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+
+#include "cli/byte_output.h"
+#include "cli/cli_output.h"
+#include "cli/reader_session.h"
+#include "cli/terminal_ui.h"
+#include "keys/setup_record_texts.h"
+#include "setup/program_state.h"
+
+namespace {
+
+const QString kJson = QStringLiteral("json");
+
+}  // namespace
+
+ReaderRunCommand::ReaderRunCommand(CommandSpec spec) : SetupCommand(std::move(spec)) {
+  AddSwitch(kJson, QStringLiteral("Print one JSON object of how the run ended (result, status, "
+                                  "message, seconds) instead of the completion message."));
+}
+
+int ReaderRunCommand::Execute() {
+  QElapsedTimer clock;
+  clock.start();
+  if (IsSet(kJson)) Ui().KeepInformation();
+  int status = LoadSetupChoice();
+  message_ = LastMessage();
+  if (status == kExitOk) status = RunOnReader();
+  if (IsSet(kJson))
+    Output().Out(JsonLine({{"result", ExitStatusResult(status)},
+                           {"status", status},
+                           {"message", message_},
+                           {"seconds", static_cast<double>(clock.elapsed()) / 1000.0}}));
+  return status;
+}
+
+int ReaderRunCommand::RunOnReader() {
+  ReaderSession session(Context().system_devices);
+  QString error;
+  if (!session.Start(EmulateValues(), TracePath(), &error)) {
+    const int status = Fail(kExitFailure, error);
+    message_ = LastMessage();
+    return status;
+  }
+  SetupRecordTexts texts;
+  State().sequence_texts = &texts;
+  int status = Transfer(session.Programming());
+  State().sequence_texts = nullptr;
+  message_ = LastMessage();
+  // The run's own result has been told; a trace that failed is told after it.
+  if (!session.TraceError().isEmpty()) {
+    Fail(kExitTraceNotWritten, session.TraceError());
+    if (status == kExitOk) {
+      status = kExitTraceNotWritten;
+      message_ = LastMessage();
+    }
+  }
+  return status;
+}
