@@ -21,7 +21,6 @@ class RadioGroup : public QObject {
   // -1 (or less) unchecks every button; an index past the last item checks the last one.
   void SetItemIndex(int index);
   QRadioButton* Item(int index) const;
-  QGroupBox* Box() const { return box_; }
 
  Q_SIGNALS:
   // The user clicked the button at `index`.

@@ -19,12 +19,6 @@ HidDevice* DeviceList::Device(int index) const {
   return index >= 0 && index < Count() ? entries_[index].device.get() : nullptr;
 }
 
-QStringList DeviceList::Texts() const {
-  QStringList texts;
-  for (const Entry& entry : entries_) texts << entry.text;
-  return texts;
-}
-
 void DeviceList::FreeDevices() {
   for (Entry& entry : entries_) {
     // Transactions read the current device after every wait: it must never name a freed object.

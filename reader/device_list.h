@@ -32,7 +32,6 @@ class DeviceList {
   void SetItemIndex(int index);
   QString Text(int index) const;
   HidDevice* Device(int index) const;
-  QStringList Texts() const;
 
   // The rebuild on a device-change event: frees every device object first to last (the current
   // device becomes none the moment its object goes), empties the list and checks out every device

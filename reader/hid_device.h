@@ -35,4 +35,6 @@ class HidDevice {
   // Whether this user may open the device, and why not when they may not.
   virtual bool CanOpen() const = 0;
   virtual QString OpenError() const = 0;
+  // Why the last exchange failed, as the system told it; empty when it did not say.
+  virtual QString LastError() const { return {}; }
 };

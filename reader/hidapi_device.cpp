@@ -40,7 +40,7 @@ bool HidapiDevice::EnsureOpen() {
 
 bool HidapiDevice::SetFeature(const uint8_t* buffer, int length) {
   if (buffer == nullptr || length < 1 || !EnsureOpen()) return false;
-  return hid_send_feature_report(handle_, buffer, static_cast<size_t>(length)) == length;
+  return Exchanged(hid_send_feature_report(handle_, buffer, static_cast<size_t>(length)) == length);
 }
 
 bool HidapiDevice::GetFeature(uint8_t* buffer, int length) {
@@ -50,7 +50,13 @@ bool HidapiDevice::GetFeature(uint8_t* buffer, int length) {
   // For report 0 the kernel answers with the data after buffer[0] and counts that byte too.
   const int got = hid_get_feature_report(handle_, buffer, static_cast<size_t>(length));
   buffer[0] = report_id;
-  return got > 1;
+  return Exchanged(got > 1);
+}
+
+bool HidapiDevice::Exchanged(bool done) {
+  const wchar_t* const why = done ? nullptr : hid_error(handle_);
+  last_error_ = why != nullptr ? QString::fromWCharArray(why) : QString();
+  return done;
 }
 
 void HidapiDevice::SetOnData(HidInputHandler handler) {

@@ -30,13 +30,17 @@ class HidapiDevice : public HidDevice {
   bool IsPluggedIn() const override;
   bool CanOpen() const override;
   QString OpenError() const override;
+  QString LastError() const override { return last_error_; }
 
  private:
+  // Keeps hidapi's text of why the exchange under way failed.
+  bool Exchanged(bool done);
   bool EnsureOpen();
   void Deliver(const QByteArray& report);
 
   HidDeviceInfo info_;
   hid_device_* handle_ = nullptr;
+  QString last_error_;
   HidInputHandler handler_;
   std::unique_ptr<InputReportReader> input_reader_;
 };

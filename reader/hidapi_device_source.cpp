@@ -8,7 +8,20 @@
 #include "reader/hidraw_node.h"
 #include "reader/report_descriptor.h"
 
-HidapiDeviceSource::HidapiDeviceSource() { hid_init(); }
+namespace {
+
+// hidapi's library state is shared by every source alive.
+int sources_alive = 0;
+
+}  // namespace
+
+HidapiDeviceSource::HidapiDeviceSource() {
+  if (sources_alive++ == 0) hid_init();
+}
+
+HidapiDeviceSource::~HidapiDeviceSource() {
+  if (--sources_alive == 0) hid_exit();
+}
 
 std::vector<HidDeviceInfo> HidapiDeviceSource::Scan() {
   std::vector<HidDeviceInfo> devices;

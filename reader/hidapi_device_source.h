@@ -7,6 +7,9 @@
 class HidapiDeviceSource : public HidDeviceSource {
  public:
   HidapiDeviceSource();
+  ~HidapiDeviceSource() override;
+  HidapiDeviceSource(const HidapiDeviceSource&) = delete;
+  HidapiDeviceSource& operator=(const HidapiDeviceSource&) = delete;
   std::vector<HidDeviceInfo> Scan() override;
   std::unique_ptr<HidDevice> Create(const HidDeviceInfo& device) override;
 };

@@ -29,6 +29,7 @@ class LentDevice : public HidDevice {
   bool IsPluggedIn() const override;
   bool CanOpen() const override;
   QString OpenError() const override;
+  QString LastError() const override { return device_->LastError(); }
 
  private:
   std::unique_ptr<HidDevice> device_;

@@ -124,8 +124,6 @@ ProgrammingOutcome ReaderProgramming::StartProgramming() {
   return outcome;
 }
 
-bool ReaderProgramming::WriteReaderImage() { return WriteImage() == ProgrammingOutcome::Done; }
-
 std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
   failed_status_ = kUsbSuccess;
   if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;

@@ -53,8 +53,6 @@ class ReaderProgramming {
   ProgrammingOutcome ProgramButton(int setup_item_index);
   // One programming run: search, copy of the setup, settle pause, image write, completion report.
   ProgrammingOutcome StartProgramming();
-  // Builds the image and writes it with the closing command; true when all was written.
-  bool WriteReaderImage();
   // Reads the reader's 105 bytes into the read-back buffer; a failed read is reported and the
   // next address is read all the same.
   ProgrammingOutcome ReadReaderMemory();

@@ -8,7 +8,7 @@
 
 // Passes every call on to a device object and tells the sink of each feature-report exchange,
 // in the order they happen: "set 00 57 00 00 57" for a report sent, "get " and the bytes read for
-// one read; a refused exchange adds " failed".
+// one read; a refused exchange adds " failed" and the system's reason when it gave one.
 class TracingDevice : public HidDevice {
  public:
   using Sink = std::function<void(const QString& line)>;
@@ -25,8 +25,11 @@ class TracingDevice : public HidDevice {
   bool IsPluggedIn() const override { return device_->IsPluggedIn(); }
   bool CanOpen() const override { return device_->CanOpen(); }
   QString OpenError() const override { return device_->OpenError(); }
+  QString LastError() const override { return device_->LastError(); }
 
  private:
+  QString Failure(bool done) const;
+
   std::unique_ptr<HidDevice> device_;
   Sink sink_;
 };

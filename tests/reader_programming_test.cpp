@@ -21,6 +21,12 @@
 
 namespace {
 
+QStringList Texts(const DeviceList& list) {
+  QStringList texts;
+  for (int index = 0; index < list.Count(); ++index) texts << list.Text(index);
+  return texts;
+}
+
 const QString kFirstPrompt = QStringLiteral(
     "Make sure USB Kardivo III is connected, \rand press OK to start programming...          "
     "          ");
@@ -421,7 +427,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgrammingTest, ADeviceWithoutAProductNameIsListedUnderItsIds) {
   source->Attach(FakeHidSource::Device(QString(), 5, 0x4D8, 0x1));
   Scan();
-  EXPECT_EQ(list.Texts(), QStringList{QStringLiteral("Device VID=04D8 PID=0001")});
+  EXPECT_EQ(Texts(list), QStringList{QStringLiteral("Device VID=04D8 PID=0001")});
 }
 
 struct CountCase {
@@ -488,7 +494,7 @@ TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevi
   Scan();
   ASSERT_TRUE(programming.FindReader());
   // Emulated readers are listed first.
-  EXPECT_EQ(list.Texts(), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard")}));
+  EXPECT_EQ(Texts(list), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard")}));
   ASSERT_EQ(State().current_device, list.Device(0));
 
   source->Attach(FakeHidSource::Device(QStringLiteral("Mouse")));
@@ -496,8 +502,8 @@ TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevi
 
   EXPECT_EQ(State().current_device, nullptr);
   EXPECT_EQ(list.ItemIndex(), -1);
-  EXPECT_EQ(list.Texts(), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard"),
-                                       QStringLiteral("Mouse")}));
+  EXPECT_EQ(Texts(list), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard"),
+                                      QStringLiteral("Mouse")}));
 }
 
 TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
@@ -519,6 +525,27 @@ TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
   EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);  // the unanswered read at address 7
   EXPECT_FALSE(ui.status_visible);
   EXPECT_EQ(State().programming_busy, 0);
+}
+
+// A device that refuses every exchange and says why, as hidapi's hid_error does.
+class RefusingDevice : public FakeHidDevice {
+ public:
+  RefusingDevice() : FakeHidDevice(FakeHidSource::Device(QStringLiteral("USB Kardivo III"))) {}
+  bool SetFeature(const uint8_t*, int) override { return false; }
+  bool GetFeature(uint8_t*, int) override { return false; }
+  QString LastError() const override { return QStringLiteral("ioctl (SFEATURE): Broken pipe"); }
+};
+
+TEST(TracingDeviceTest, AFailedExchangeIsTracedWithTheSystemsReason) {
+  QStringList lines;
+  TracingDevice device(std::make_unique<RefusingDevice>(),
+                       [&lines](const QString& line) { lines << line; });
+  uint8_t frame[5] = {0x00, 0x57, 0x00, 0x00, 0x57};
+  EXPECT_FALSE(device.SetFeature(frame, 5));
+  EXPECT_FALSE(device.GetFeature(frame, 5));
+  EXPECT_EQ(device.LastError(), QStringLiteral("ioctl (SFEATURE): Broken pipe"));
+  EXPECT_EQ(lines, (QStringList{"set 00 57 00 00 57 failed: ioctl (SFEATURE): Broken pipe",
+                                "get 00 57 00 00 57 failed: ioctl (SFEATURE): Broken pipe"}));
 }
 
 }  // namespace
