@@ -1,0 +1,141 @@
+// kardivo-virtual-reader: a USB Kardivo III made through the kernel's uhid driver, answering with
+// the emulated reader's protocol core, so the real hidraw, hidapi and udev path can be tried
+// without the hardware.
+#include <poll.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QSaveFile>
+#include <csignal>
+#include <cstdio>
+
+#include "kardivo_version.h"
+#include "reader/emulated_reader.h"
+#include "reader/emulated_reader_core.h"
+#include "virtual_reader/uhid_device.h"
+#include "virtual_reader/virtual_reader.h"
+#include "virtual_reader/virtual_reader_options.h"
+
+namespace {
+
+constexpr const char* kUhidPath = "/dev/uhid";
+
+void Say(const QString& text) {
+  std::fprintf(stderr, "kardivo-virtual-reader: %s\n", text.toLocal8Bit().constData());
+}
+
+void PrintTraceLine(const QString& line) {
+  std::printf("%s\n", line.toLatin1().constData());
+  std::fflush(stdout);
+}
+
+bool WriteDump(const QString& path, const EmulatedReaderCore& core) {
+  const T_reader_image memory = core.Memory();
+  QSaveFile file(path);
+  if (file.open(QIODevice::WriteOnly) &&
+      file.write(reinterpret_cast<const char*>(memory.data()), memory.size()) ==
+          static_cast<qint64>(memory.size()) &&
+      file.commit()) {
+    return true;
+  }
+  Say(QStringLiteral("cannot write the memory to %1: %2").arg(path, file.errorString()));
+  return false;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program, SIGUSR1 asks for a dump; all arrive through a file
+// that the main loop polls beside the uhid file.
+int OpenSignalFile() {
+  sigset_t handled;
+  sigemptyset(&handled);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGUSR1}) sigaddset(&handled, number);
+  sigprocmask(SIG_BLOCK, &handled, nullptr);
+  return signalfd(-1, &handled, SFD_CLOEXEC);
+}
+
+enum class End { Signalled, Unplugged, Failed };
+
+End Serve(UhidDevice& device, VirtualReader& reader, int signal_fd,
+          const VirtualReaderOptions& options, const EmulatedReaderCore& core) {
+  for (;;) {
+    pollfd files[] = {{device.fd(), POLLIN, 0}, {signal_fd, POLLIN, 0}};
+    if (poll(files, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return End::Failed;
+    }
+    if (files[1].revents & POLLIN) {
+      signalfd_siginfo info{};
+      if (read(signal_fd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
+        return End::Failed;
+      if (info.ssi_signo != SIGUSR1) return End::Signalled;
+      if (!options.dump_file.isEmpty()) WriteDump(options.dump_file, core);
+    }
+    if (files[0].revents != 0) {
+      const std::optional<uhid_event> event = device.ReadEvent();
+      if (!event || !reader.Handle(*event)) return End::Failed;
+      if (reader.Unplugged()) return End::Unplugged;
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("kardivo-virtual-reader"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(KARDIVO_VERSION));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral(
+      "Plugs in a virtual USB Kardivo III through the kernel's uhid driver until it is stopped "
+      "(Ctrl+C). It answers like the emulated reader of --emulate-reader. Needs access to "
+      "/dev/uhid, usually root."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  AddVirtualReaderOptions(parser);
+  parser.process(app);
+  QString error;
+  const std::optional<VirtualReaderOptions> options = VirtualReaderOptionsFrom(parser, &error);
+  if (!options) {
+    Say(error);
+    return 1;
+  }
+
+  // Blocked before the device exists, so that no stop request can kill the program with the
+  // device left behind.
+  const int signal_fd = OpenSignalFile();
+  if (signal_fd < 0) {
+    Say(QStringLiteral("cannot watch for signals"));
+    return 1;
+  }
+  std::unique_ptr<UhidDevice> device = UhidDevice::Open(kUhidPath, &error);
+  if (device == nullptr) {
+    Say(error);
+    return 1;
+  }
+  EmulatedReaderCore core(options->faults);
+  if (!device->Create(options->name, EmulatedReader::kVendorId, EmulatedReader::kProductId,
+                      VirtualReaderDescriptor())) {
+    Say(QStringLiteral("the kernel did not create the device"));
+    return 1;
+  }
+  VirtualReader reader(*device, core,
+                       options->trace ? VirtualReader::TraceSink(PrintTraceLine) : nullptr);
+  Say(QStringLiteral("\"%1\" is plugged in; Ctrl+C unplugs it").arg(options->name));
+
+  const End end = Serve(*device, reader, signal_fd, *options, core);
+  device->Destroy();
+  const bool dumped = options->dump_file.isEmpty() || WriteDump(options->dump_file, core);
+  switch (end) {
+    case End::Signalled:
+      Say(QStringLiteral("unplugged"));
+      break;
+    case End::Unplugged:
+      Say(QStringLiteral("unplugged itself at transaction %1").arg(core.TransactionCount() - 1));
+      break;
+    case End::Failed:
+      Say(QStringLiteral("lost the connection to %1").arg(QLatin1String(kUhidPath)));
+      return 1;
+  }
+  return dumped ? 0 : 1;
+}

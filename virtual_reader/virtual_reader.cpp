@@ -1,0 +1,76 @@
+#include "virtual_reader/virtual_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "reader/tracing_device.h"
+
+namespace {
+
+constexpr int kReportLength = 5;  // the report ID byte and the 4 bytes of a frame
+
+constexpr uint8_t kDescriptor[] = {
+    0x06, 0x00, 0xFF,  // Usage Page (vendor 0xFF00)
+    0x09, 0x01,        // Usage (1)
+    0xA1, 0x01,        // Collection (Application)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x04,        //   Report Count (4)
+    0x09, 0x02,        //   Usage (2)
+    0xB1, 0x02,        //   Feature (Data, Var, Abs)
+    0xC0,              // End Collection
+};
+
+}  // namespace
+
+std::span<const uint8_t> VirtualReaderDescriptor() {
+  return kDescriptor;
+}
+
+QString DefaultVirtualReaderName() { return QStringLiteral("USB Kardivo III (virtual)"); }
+
+VirtualReader::VirtualReader(UhidDevice& device, EmulatedReaderCore& core, TraceSink trace)
+    : device_(device), core_(core), trace_(std::move(trace)) {}
+
+bool VirtualReader::Handle(const uhid_event& event) {
+  switch (event.type) {
+    case UHID_SET_REPORT:
+      return AnswerSetReport(event.u.set_report);
+    case UHID_GET_REPORT:
+      return AnswerGetReport(event.u.get_report);
+    default:
+      // Start, stop, open, close and output reports need no answer.
+      return true;
+  }
+}
+
+bool VirtualReader::AnswerSetReport(const uhid_set_report_req& request) {
+  const size_t length = std::min<size_t>(request.size, sizeof request.data);
+  // The kernel hands over the report ID byte first, as the protocol counts the frame.
+  const bool done = request.rtype == UHID_FEATURE_REPORT &&
+                    core_.SetFeature(request.data, static_cast<int>(length));
+  Trace("set", request.data, length, done);
+  const bool answered = device_.ReplyToSetReport(request.id, done);
+  if (!core_.IsPluggedIn() && !unplugged_) {
+    unplugged_ = true;
+    device_.Destroy();
+  }
+  return answered;
+}
+
+bool VirtualReader::AnswerGetReport(const uhid_get_report_req& request) {
+  // The kernel returns the reply as it is, so it starts with the report ID like the core's.
+  std::array<uint8_t, kReportLength> report{request.rnum};
+  const bool done = request.rtype == UHID_FEATURE_REPORT &&
+                    core_.GetFeature(report.data(), kReportLength);
+  Trace("get", report.data(), report.size(), done);
+  return device_.ReplyToGetReport(request.id, report, done);
+}
+
+void VirtualReader::Trace(const char* direction, const uint8_t* bytes, size_t length, bool done) {
+  if (!trace_) return;
+  trace_(QLatin1String(direction) + u' ' + HexBytes(bytes, static_cast<int>(length)) +
+         (done ? QString() : QStringLiteral(" failed")));
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+#include "reader/emulated_reader_core.h"
+#include "virtual_reader/uhid_device.h"
+
+// The reader's report descriptor: one vendor feature report of 4 data bytes, no report ID.
+std::span<const uint8_t> VirtualReaderDescriptor();
+QString DefaultVirtualReaderName();  // "USB Kardivo III (virtual)"
+
+// Answers the kernel's feature-report requests for a uhid device with the emulated reader's
+// protocol core, so a program talking to the hidraw node meets the same reader as the one behind
+// --emulate-reader.
+class VirtualReader {
+ public:
+  // Told of each exchange as "set 00 57 00 00 57" / "get ...", " failed" added when refused: the
+  // lines of `kardivo program --trace`, so both sides can be compared.
+  using TraceSink = std::function<void(const QString& line)>;
+
+  VirtualReader(UhidDevice& device, EmulatedReaderCore& core, TraceSink trace = {});
+
+  // Answers one event; false when the answer could not be given to the kernel.
+  bool Handle(const uhid_event& event);
+  // An `unplug` fault fired and the device was taken away.
+  bool Unplugged() const { return unplugged_; }
+
+ private:
+  bool AnswerSetReport(const uhid_set_report_req& request);
+  bool AnswerGetReport(const uhid_get_report_req& request);
+  void Trace(const char* direction, const uint8_t* bytes, size_t length, bool done);
+
+  UhidDevice& device_;
+  EmulatedReaderCore& core_;
+  TraceSink trace_;
+  bool unplugged_ = false;
+};
