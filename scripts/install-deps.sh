@@ -11,6 +11,7 @@ packages=(
   umockdev libumockdev-dev
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev
+  qemu-system-x86 busybox-static udev cpio xz-utils
 )
 
 missing=()
@@ -23,5 +24,8 @@ done
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 echo "Installing: ${missing[*]}"
-"${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Waits for another apt or dpkg run to finish instead of failing.
+lock_wait=(-o DPkg::Lock::Timeout=600)
+"${sudo_cmd[@]}" apt-get "${lock_wait[@]}" update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get "${lock_wait[@]}" install -y -qq \
+  --no-install-recommends "${missing[@]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless twice: in a normal build and
-# in an AddressSanitizer + UndefinedBehaviorSanitizer build; runs each fuzz target briefly.
+# in an AddressSanitizer + UndefinedBehaviorSanitizer build; runs each fuzz target briefly and the
+# end-to-end test under QEMU.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -20,4 +21,6 @@ echo "== Fuzz targets (libFuzzer, clang): a short fixed run of each"
 
 echo "== Normal build"
 "$root/scripts/build.sh"
+echo "== End-to-end test through a real kernel (QEMU)"
+"$root/scripts/vm-test.sh"
 ctest --test-dir "$root/build" --output-on-failure -j2

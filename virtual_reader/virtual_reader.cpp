@@ -35,15 +35,18 @@ VirtualReader::VirtualReader(UhidDevice& device, EmulatedReaderCore& core, Trace
     : device_(device), core_(core), trace_(std::move(trace)) {}
 
 bool VirtualReader::Handle(const uhid_event& event) {
-  switch (event.type) {
-    case UHID_SET_REPORT:
-      return AnswerSetReport(event.u.set_report);
-    case UHID_GET_REPORT:
-      return AnswerGetReport(event.u.get_report);
-    default:
-      // Start, stop, open, close and output reports need no answer.
-      return true;
+  // Start, stop, open, close and output reports need no answer.
+  if (event.type != UHID_SET_REPORT && event.type != UHID_GET_REPORT) return true;
+  // An `unplug` fault takes its frame and goes away: the device goes with the next request, which
+  // fails. Not earlier, so that the send of that frame still succeeds for the program.
+  const bool gone = !core_.IsPluggedIn();
+  const bool answered = event.type == UHID_SET_REPORT ? AnswerSetReport(event.u.set_report)
+                                                      : AnswerGetReport(event.u.get_report);
+  if (gone) {
+    unplugged_ = true;
+    device_.Destroy();
   }
+  return answered;
 }
 
 bool VirtualReader::AnswerSetReport(const uhid_set_report_req& request) {
@@ -52,12 +55,7 @@ bool VirtualReader::AnswerSetReport(const uhid_set_report_req& request) {
   const bool done = request.rtype == UHID_FEATURE_REPORT &&
                     core_.SetFeature(request.data, static_cast<int>(length));
   Trace("set", request.data, length, done);
-  const bool answered = device_.ReplyToSetReport(request.id, done);
-  if (!core_.IsPluggedIn() && !unplugged_) {
-    unplugged_ = true;
-    device_.Destroy();
-  }
-  return answered;
+  return device_.ReplyToSetReport(request.id, done);
 }
 
 bool VirtualReader::AnswerGetReport(const uhid_get_report_req& request) {

@@ -25,7 +25,7 @@ class VirtualReader {
 
   // Answers one event; false when the answer could not be given to the kernel.
   bool Handle(const uhid_event& event);
-  // An `unplug` fault fired and the device was taken away.
+  // An `unplug` fault fired and the device has been taken away.
   bool Unplugged() const { return unplugged_; }
 
  private:
