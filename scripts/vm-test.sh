@@ -108,10 +108,10 @@ echo "   $(du -m "$work/initramfs.cpio" | cut -f1) MB"
 echo "== Booting $kernel_package under QEMU (TCG) and running tests/vm/init.sh"
 log=$work/console.log
 started=$SECONDS
-timeout 1200 qemu-system-x86_64 -accel tcg -m 1G -smp 1 -nographic -no-reboot \
+timeout 600 qemu-system-x86_64 -accel tcg -m 1G -smp 1 -nographic -no-reboot \
   -kernel "$kernel_dir/vmlinux" -initrd "$work/initramfs.cpio" \
   -append "console=ttyS0 quiet panic=-1 rdinit=/init" </dev/null 2>&1 |
-  tr -d '\r' | tee "$log" | grep --line-buffered -E '^(ok|not ok|#) ' || true
+  stdbuf -oL tr -d '\r' | tee "$log" | grep --line-buffered -E '^(ok|not ok|#) ' || true
 echo "   the VM ran $((SECONDS - started)) s"
 result=$(grep -E '^VM tests: [0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 1) || true
 [ -n "$result" ] || fail "the VM ended without a result (console in $log)"

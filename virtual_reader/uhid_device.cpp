@@ -38,7 +38,8 @@ std::unique_ptr<UhidDevice> UhidDevice::Open(const char* path, QString* error) {
     *error = QStringLiteral("%1 does not exist: load the kernel's uhid module (sudo modprobe uhid)")
                  .arg(file);
   } else {
-    *error = QStringLiteral("cannot open %1: %2").arg(file, QString::fromLocal8Bit(strerror(reason)));
+    *error =
+        QStringLiteral("cannot open %1: %2").arg(file, QString::fromLocal8Bit(strerror(reason)));
   }
   return nullptr;
 }

@@ -25,9 +25,7 @@ constexpr uint8_t kDescriptor[] = {
 
 }  // namespace
 
-std::span<const uint8_t> VirtualReaderDescriptor() {
-  return kDescriptor;
-}
+std::span<const uint8_t> VirtualReaderDescriptor() { return kDescriptor; }
 
 QString DefaultVirtualReaderName() { return QStringLiteral("USB Kardivo III (virtual)"); }
 
@@ -61,8 +59,8 @@ bool VirtualReader::AnswerSetReport(const uhid_set_report_req& request) {
 bool VirtualReader::AnswerGetReport(const uhid_get_report_req& request) {
   // The kernel returns the reply as it is, so it starts with the report ID like the core's.
   std::array<uint8_t, kReportLength> report{request.rnum};
-  const bool done = request.rtype == UHID_FEATURE_REPORT &&
-                    core_.GetFeature(report.data(), kReportLength);
+  const bool done =
+      request.rtype == UHID_FEATURE_REPORT && core_.GetFeature(report.data(), kReportLength);
   Trace("get", report.data(), report.size(), done);
   return device_.ReplyToGetReport(request.id, report, done);
 }

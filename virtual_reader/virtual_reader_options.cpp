@@ -55,8 +55,9 @@ std::optional<VirtualReaderOptions> VirtualReaderOptionsFrom(const QCommandLineP
   if (parser.isSet(kUnplugAfter)) {
     const std::optional<int> count = PlainNumber(parser.value(kUnplugAfter));
     if (!count) {
-      *error = QStringLiteral("--unplug-after takes a number of transactions (0 or more), not "
-                              "\"%1\"")
+      *error = QStringLiteral(
+                   "--unplug-after takes a number of transactions (0 or more), not "
+                   "\"%1\"")
                    .arg(parser.value(kUnplugAfter));
       return std::nullopt;
     }

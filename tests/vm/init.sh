@@ -67,8 +67,9 @@ plug_in() {
 }
 # Ended (a zombie until it is waited for).
 is_gone() { ! grep -q '^State:[^Z]*$' "/proc/$1/status" 2>/dev/null; }
+# Stops the reader if it still runs; its exit status.
 unplug() {
-  kill "$reader_pid"
+  kill "$reader_pid" 2>/dev/null
   wait "$reader_pid"
 }
 
@@ -105,7 +106,7 @@ echo "# the reader unplugged in the middle of a run"
 check "a virtual reader is plugged in" plug_in --unplug-after 50
 check "the run fails with no reply (exit 13)" program 13 --fixed 4
 check "the virtual reader went away by itself" wait_for 10 is_gone "$reader_pid"
-check "and ended cleanly" wait "$reader_pid"
+check "and ended cleanly" unplug
 check "it took 51 frames" [ "$(sets)" -eq 51 ]
 check "its hidraw node is gone" wait_for 10 eval '! has_node "$reader_name"'
 
