@@ -69,7 +69,10 @@ End Serve(UhidDevice& device, VirtualReader& reader, int signal_fd,
       if (read(signal_fd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
         return End::Failed;
       if (info.ssi_signo != SIGUSR1) return End::Signalled;
-      if (!options.dump_file.isEmpty()) WriteDump(options.dump_file, core);
+      if (options.dump_file.isEmpty())
+        Say(QStringLiteral("SIGUSR1 asks for a dump, but no --dump FILE was given"));
+      else
+        WriteDump(options.dump_file, core);
     }
     if (files[0].revents != 0) {
       const std::optional<uhid_event> event = device.ReadEvent();
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Blocked before the device exists, so that no stop request can kill the program with the
-  // device left behind.
+  // Blocked before the device exists, so that every stop request ends through the main loop,
+  // which writes the dump and destroys the device.
   const int signal_fd = OpenSignalFile();
   if (signal_fd < 0) {
     Say(QStringLiteral("cannot watch for signals"));
