@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "reader/tracing_device.h"
+#include "reader/hex_text.h"
 
 namespace {
 
