@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLayout>
+#include <QScreen>
 
 #include "app/about_window.h"
 #include "app/artwork.h"
@@ -28,6 +29,9 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   layout()->setSizeConstraint(QLayout::SetFixedSize);
+  // The program ends when this window closes (or by Exit), not when its last window goes: a run's
+  // message box may still have to be answered then.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
   setWindowIcon(QIcon(ProgramIcon(64)));
   ui_->BitBtn1->setIcon(QIcon(ProgramIcon(32)));
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
@@ -40,6 +44,8 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   InitReaderProgramming();
   ConnectSequenceEditing();
   FormCreate(program_file);
+  adjustSize();
+  move(screen()->availableGeometry().center() - rect().center());
 }
 
 TfrmSettings::~TfrmSettings() {
@@ -90,6 +96,9 @@ void TfrmSettings::InitMainWindow(const QString& program_file) {
 
 bool TfrmSettings::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
+  // The status bar's text stays until the program changes it: the menus' empty status tips would
+  // wipe out the reader's "Detected" notice.
+  if (event->type() == QEvent::StatusTip) return true;
   return QMainWindow::event(event);
 }
 
@@ -106,8 +115,13 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
     return;
   }
   event->accept();
-  // Closing the main window ends the run, also while the status window of a programming run is
-  // still up: every nested wait returns and the run ends as aborted by the user.
+  // Closing the main window ends the program, also while the status window of a programming run
+  // is up. A run under way ends first, at its next transaction, as aborted by the user, whose
+  // report must still reach the user: the program ends after the run (BitBtn1Click).
+  if (State().programming_busy != 0) {
+    end_after_run_ = true;
+    return;
+  }
   QCoreApplication::exit(0);
 }
 

@@ -109,4 +109,6 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<HidDeviceController> hid_ctl_;
   std::unique_ptr<DeviceList> dev_list_;
   std::unique_ptr<ReaderProgramming> programming_;
+  // The window was closed during a programming run: the program ends when the run has ended.
+  bool end_after_run_ = false;
 };

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -8,6 +9,7 @@
 #include "reader/device_list.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
+#include "setup/program_state.h"
 #include "ui_settings.h"
 
 void TfrmSettings::InitReaderProgramming() {
@@ -61,6 +63,9 @@ void TfrmSettings::HidCtlRemoval(const HidDeviceInfo& device) {
 
 void TfrmSettings::DevListBoxClick() { programming_->DevListBoxClick(); }
 
-void TfrmSettings::BitBtn1Click() { programming_->ProgramButton(SetupRadioGroup().ItemIndex()); }
+void TfrmSettings::BitBtn1Click() {
+  programming_->ProgramButton(SetupRadioGroup().ItemIndex());
+  if (end_after_run_ && State().programming_busy == 0) QCoreApplication::exit(0);
+}
 
 void TfrmSettings::Button1Click() { programming_->ReadReaderMemory(); }

@@ -2,22 +2,20 @@
 
 #include <QString>
 
-class QChar;
 class QKeyEvent;
 
 // Names of bracketed keys in sequence texts are at most this long.
 constexpr int kMaxKeyNameLength = 19;
 
-// The 32 ASCII punctuation characters (0x21 to 0x2F, 0x3A to 0x40, 0x5B to 0x60, 0x7B to 0x7E).
-bool IsAsciiPunctuation(QChar character);
-
-// The name of a pressed key, as it stands between the brackets of a sequence text: the reader's
-// key-table name where the key has one (so that the text programs the key that was pressed), the
-// character a punctuation key carries without Shift in the keyboard layout in use, otherwise the
-// platform's name. At most 19 characters; empty for a key without a name.
+// The name of a pressed key, by its position: what the key at that place is called on a US
+// keyboard, whatever layout the user has set, because the reader is a keyboard that sends key
+// positions. Real keys carry their keycode; keys the program sends itself are keys of a US
+// keyboard. The name is the key table's name where the table has the key (letters in lower case,
+// digits, unshifted punctuation, "Enter", "Tab", "Ctrl", "F5", ...), else a name that names no
+// reader key ("less" for the extra key of 105-key boards, "Pause"). Printable ASCII only, at most
+// 19 characters; empty for a key without a name.
 QString PressedKeyName(const QKeyEvent& event);
 
-// The character that stands for a key typing a character: letters in lower case whatever Shift or
-// Caps Lock, digits as digits (keypad digits included), a letter of another alphabet as the Latin
-// letter of its key where the key is known.
-QString PressedKeyCharacter(const QKeyEvent& event);
+// The text that the key, with the event's Shift state, types on a US keyboard: "a" or "A" for the
+// A key, "!" for Shift with the 1 key. Empty for a key that types none.
+QString UsKeyText(const QKeyEvent& event);

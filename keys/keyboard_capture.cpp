@@ -1,19 +1,28 @@
 #include "keys/keyboard_capture.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
 
 #include "keys/key_names.h"
 
 namespace {
 
-constexpr char16_t kCarriageReturn = 13;
-constexpr char16_t kFirstPrintable = 32;
 constexpr uint32_t kKeycodeMark = 0x80000000u;
 
 uint32_t KeyIdentity(const QKeyEvent& event) {
   if (event.nativeScanCode() != 0) return kKeycodeMark | event.nativeScanCode();
   return static_cast<uint32_t>(event.key());
+}
+
+// Keys typed into the program's dialogs (file dialogs, message boxes, the About window) answer
+// them: a file name or the Enter that closes a prompt is no key of a sequence.
+bool IsDialogWindow(const QObject* window) {
+  for (const QWidget* widget : QApplication::topLevelWidgets())
+    if (widget->windowHandle() == window) return qobject_cast<const QDialog*>(widget) != nullptr;
+  return false;
 }
 
 // Sees each key event once: where it reaches a window, before the window hands it to the focus
@@ -28,6 +37,9 @@ class HookFilter : public QObject {
          type != QEvent::ShortcutOverride) ||
         !receiver->isWindowType())
       return false;
+    // A release still counts, so that a key pressed in a dialog and released elsewhere is known
+    // to be up.
+    if (type != QEvent::KeyRelease && IsDialogWindow(receiver)) return false;
     const auto& key_event = *static_cast<QKeyEvent*>(event);
     const Press press{KeyIdentity(key_event), key_event.timestamp()};
     const bool overridden = type == QEvent::KeyPress && press == last_override_;
@@ -62,10 +74,6 @@ bool TakesPress(KeyboardHookState& hook, const QKeyEvent& event, uint32_t key) {
     hook.last_key_up = 0;
   }
   return true;
-}
-
-bool IsPrintable(QChar character) {
-  return character.unicode() >= kFirstPrintable && character.isPrint();
 }
 
 }  // namespace
@@ -123,15 +131,14 @@ void KeyboardHookProc(const QKeyEvent& event) {
 }
 
 QString CapturedKeyText(const QKeyEvent& event) {
-  const QString text = event.text();
-  const bool one_character = text.size() == 1;
-  if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
-      (one_character && text.at(0) == kCarriageReturn))
-    return QStringLiteral("<Enter>");
-  // The space bar is named: a space character names no key of the reader.
-  if (event.key() != Qt::Key_Space && one_character && IsPrintable(text.at(0)) &&
-      !IsAsciiPunctuation(text.at(0)))
-    return PressedKeyCharacter(event);
   const QString name = PressedKeyName(event);
-  return name.isEmpty() ? QString() : QStringLiteral("<%1>").arg(name);
+  if (name.isEmpty()) return {};
+  // A key that types a letter or digit on a US keyboard stands as itself, unless Ctrl is held
+  // (it then types a control character); every other key, Shift with a digit key included, by
+  // its name.
+  const QString us_text = UsKeyText(event);
+  if (us_text.size() == 1 && us_text.at(0).isLetterOrNumber() &&
+      !event.modifiers().testFlag(Qt::ControlModifier))
+    return name;
+  return QStringLiteral("<%1>").arg(name);
 }

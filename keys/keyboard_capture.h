@@ -35,7 +35,7 @@ bool RemoveKeyboardHook();
 // Handles one key event on its arrival at a window of the program.
 void KeyboardHookProc(const QKeyEvent& event);
 
-// The text appended for a key press: "<Enter>" for Enter; the key's character for a key that
-// types a character other than punctuation; otherwise "<" + the key's name + ">", or nothing for
-// a key without a name.
+// The text appended for a key press, by the key's position: the letter or digit for a letter or
+// digit key that types a character other than punctuation; otherwise "<" + the key's name + ">",
+// or nothing for a key without a name. Every such text encodes to at most one key.
 QString CapturedKeyText(const QKeyEvent& event);

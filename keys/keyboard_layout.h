@@ -10,35 +10,29 @@ struct xkb_keymap;
 // (the evdev code plus 8), as real X and Wayland input reports them.
 class KeyboardLayout {
  public:
-  // `layout` names one or more layouts ("us", "de", "us,il"); `variant` likewise.
-  explicit KeyboardLayout(const QString& layout, const QString& variant = {});
+  // `layout` names one layout ("us", "de", "il").
+  explicit KeyboardLayout(const QString& layout);
   ~KeyboardLayout();
   KeyboardLayout(const KeyboardLayout&) = delete;
   KeyboardLayout& operator=(const KeyboardLayout&) = delete;
 
   bool IsValid() const { return keymap_ != nullptr; }
-  // The text the key types without Shift, in the group whose key types `typed_keysym` at some
-  // level (the first group when no group does, or when `typed_keysym` is 0); empty when none.
-  QString UnshiftedText(uint32_t keycode, uint32_t typed_keysym = 0) const;
-  // The text that the key typing `character` (with or without Shift) types without Shift, in
-  // the first group; empty when no key types it.
-  QString UnshiftedTextOfKeyTyping(char32_t character) const;
+  // The keysym at a shift level of the key (0 plain, 1 with Shift), in the first group; 0 when
+  // the key has none there.
+  uint32_t Keysym(uint32_t keycode, uint32_t level) const;
+  // The text that keysym types; empty when it types none.
+  static QString TextOf(uint32_t keysym);
+  // The keycode of the first key that carries `keysym` plain or with Shift; 0 when none does.
+  // Main keys come before the extra key of 105-key boards, so "<" is found on the comma key.
+  uint32_t KeycodeCarrying(uint32_t keysym) const;
+  // The keymap's own name of the key's place ("LSGT", "RALT"); empty for an unknown keycode.
+  QString PlaceName(uint32_t keycode) const;
 
  private:
-  bool GroupTypes(uint32_t keycode, uint32_t group, uint32_t keysym) const;
-  QString TextAt(uint32_t keycode, uint32_t group, uint32_t level) const;
-
   xkb_context* context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
 };
 
-struct LayoutNames {
-  QString layout;
-  QString variant;
-};
-// The layout of the session: XKB_DEFAULT_LAYOUT and XKB_DEFAULT_VARIANT when set, else the
-// system's keyboard configuration (/etc/default/keyboard), else "us".
-LayoutNames SessionLayoutNames();
-const KeyboardLayout& SessionKeyboardLayout();
-// The US layout, for keys that carry no keycode (keys sent by the program itself).
+// The US layout: keys are named by what they are called on it, whatever layout the user has set,
+// because the reader sends key positions, not characters.
 const KeyboardLayout& UsKeyboardLayout();

@@ -7,10 +7,15 @@ const QPoint kScreenPosition(213, 241);
 }
 
 TStatusForm::TStatusForm(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
-      ui_(std::make_unique<Ui::TStatusForm>()) {
-  ui_->setupUi(this);
-  setFixedSize(size());
+    : QFrame(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
+      ui_(std::make_unique<Ui::TStatusForm>()),
+      client_(new QWidget(this)) {
+  setFrameStyle(QFrame::WinPanel | QFrame::Raised);
+  ui_->setupUi(client_);
+  setWindowTitle(client_->windowTitle());
+  const int border = frameWidth();
+  client_->move(border, border);
+  setFixedSize(client_->size() + QSize(2 * border, 2 * border));
   move(kScreenPosition);
 }
 

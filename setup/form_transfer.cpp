@@ -1,8 +1,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSpinBox>
-
+#include "app/clamping_spin_box.h"
 #include "app/main_window.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
@@ -20,7 +19,7 @@ struct FlagControl {
 
 struct LimitControl {
   uint8_t T_setup_data::*field;
-  QSpinBox* Ui::TfrmSettings::*control;
+  ClampingSpinBox* Ui::TfrmSettings::*control;
 };
 
 constexpr FlagControl kFlags[] = {

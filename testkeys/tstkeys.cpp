@@ -1,12 +1,16 @@
 #include "testkeys/tstkeys.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 #include "keys/key_names.h"
 #include "keys/keyboard_capture.h"
@@ -16,6 +20,7 @@ namespace {
 
 constexpr int kMemoMaxLength = 10000;
 constexpr int kMemoMaxLines = 20;
+constexpr int kSmallestFontPixels = 6;
 constexpr char16_t kCarriageReturn = 13;
 constexpr char16_t kFirstPrintable = 32;
 
@@ -30,6 +35,18 @@ int DisplayedLineCount(const QPlainTextEdit& memo) {
     lines += std::max(1, block.layout()->lineCount());
   }
   return lines;
+}
+
+// The memo's font is made small enough that all the lines it keeps show at once.
+void FitLinesInMemo(QPlainTextEdit& memo) {
+  const int available = memo.contentsRect().height() -
+                        2 * static_cast<int>(std::ceil(memo.document()->documentMargin()));
+  QFont font = memo.font();
+  for (int pixels = QFontInfo(font).pixelSize(); pixels > kSmallestFontPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (QFontMetrics(font).lineSpacing() * kMemoMaxLines <= available) break;
+  }
+  memo.setFont(font);
 }
 
 bool IsPrintableText(const QString& text) {
@@ -56,6 +73,7 @@ TformTestKeys::TformTestKeys(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       ui_(std::make_unique<Ui::TformTestKeys>()) {
   ui_->setupUi(this);
+  FitLinesInMemo(*ui_->Memo1);
   move(screen()->availableGeometry().center() - rect().center());
   connect(ui_->btnClr, &QPushButton::clicked, this, &TformTestKeys::btnClrClick);
   connect(ui_->Memo1, &QPlainTextEdit::textChanged, this, &TformTestKeys::Memo1Change);
@@ -73,6 +91,9 @@ QPushButton* TformTestKeys::btnClr() const { return ui_->btnClr; }
 void TformTestKeys::AppendToMemo(const QString& text) {
   ui_->Memo1->setPlainText((ui_->Memo1->toPlainText() + text).left(kMemoMaxLength));
   ui_->Memo1->moveCursor(QTextCursor::End);
+  // All the memo keeps fits: it shows from its first line, also while the cursor stands on the
+  // empty line after a last Enter.
+  ui_->Memo1->verticalScrollBar()->setValue(0);
 }
 
 void TformTestKeys::btnClrClick() { ui_->Memo1->clear(); }

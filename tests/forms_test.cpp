@@ -402,9 +402,33 @@ TEST(StatusForm, ShowsTheProgrammingLabelAndAnEmptyBar) {
   EXPECT_TRUE(status.windowTitle().isEmpty());
   EXPECT_TRUE(status.windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(status.windowFlags() & Qt::WindowSystemMenuHint);
-  EXPECT_EQ(status.size(), QSize(611, 96));
+  EXPECT_EQ(status.ClientArea()->size(), QSize(611, 96));
   EXPECT_EQ(status.pos(), QPoint(213, 241));
   EXPECT_TRUE(status.isHidden());
+}
+
+// The window draws its frame itself: a window manager gives a window without a title bar none,
+// and without a window manager there is none at all.
+TEST(StatusForm, DrawsASingleFixedFrameAroundItsClientArea) {
+  TStatusForm status;
+  EXPECT_EQ(status.minimumSize(), status.maximumSize());
+  const QRect client = status.ClientArea()->geometry();
+  ASSERT_EQ(client.size(), QSize(611, 96));
+  const QImage picture = status.grab().toImage();
+  const QColor background = picture.pixelColor(client.left() + 4, client.center().y());
+  const struct {
+    const char* edge;
+    QPoint point;
+  } kEdges[] = {
+      {"left", {0, client.center().y()}},
+      {"right", {picture.width() - 1, client.center().y()}},
+      {"top", {client.center().x(), 0}},
+      {"bottom", {client.center().x(), picture.height() - 1}},
+  };
+  for (const auto& edge : kEdges)
+    EXPECT_NE(picture.pixelColor(edge.point), background) << edge.edge;
+  EXPECT_TRUE(QRect(QPoint(0, 0), status.size()).contains(client.adjusted(-1, -1, 1, 1)))
+      << "the frame lies around the client area, not over it";
 }
 
 TEST(TestKeysForm, HasAReadOnlyMemoAndTwoButtonsThatTakeNoFocus) {

@@ -7,12 +7,12 @@
 
 #include "keys/key_names.h"
 #include "keys/keyboard_capture.h"
-#include "keys/keyboard_layout.h"
 #include "keys/sequence_encoder.h"
 #include "keys/touch_keyboard.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/x_keyboard.h"
 
 namespace {
 
@@ -251,44 +251,83 @@ TEST_F(KeyboardCaptureTest, WithoutTheCaptureKeysAddNothing) {
   EXPECT_EQ(State().global_vars.usb_key_pressed, u'a') << "the key still reached the window";
 }
 
-// X keycodes are evdev codes plus 8.
-constexpr uint32_t kSlashKey = 53 + 8;
-constexpr uint32_t kCommaKey = 51 + 8;
+// What the key at each place appends and what that encodes to: the same on every layout, since
+// the reader sends key positions and the computer's layout makes characters of them. Keys are
+// evdev codes, pressed in order and held (a modifier first).
+struct PlaceCase {
+  std::initializer_list<uint32_t> keys;
+  const char* appended;
+  const char* encoding;
+};
 
-TEST(KeyboardLayoutTest, APunctuationKeyIsNamedByWhatItCarriesInTheLayout) {
-  const struct {
-    const char* layout;
-    const char* unshifted;
-  } layouts[] = {{"us", "/"}, {"de", "-"}, {"il", "."}};
-  for (const auto& l : layouts) {
-    const KeyboardLayout layout(l.layout);
-    ASSERT_TRUE(layout.IsValid()) << l.layout;
-    EXPECT_EQ(layout.UnshiftedText(kSlashKey), l.unshifted) << l.layout;
+TEST_F(KeyboardCaptureTest, EveryKeyIsNamedByItsPlaceOnEveryLayout) {
+  const PlaceCase cases[] = {
+      {{30}, "a", "0004F0"},  // Hebrew ש
+      {{21}, "y", "001CF0"},  // German z
+      {{44}, "z", "001DF0"},  // German y
+      {{16}, "q", "0014F0"},  // Hebrew "/"
+      {{42, 30}, "<Shift>a", "02E1F0 0004F0"},
+      {{11}, "0", "0027F0"},
+      {{42, 2}, "<Shift><1>", "02E1F0 001EF0"},   // "!" on all three
+      {{42, 8}, "<Shift><7>", "02E1F0 0024F0"},   // German "/"
+      {{12}, "<->", "002DF0"},                    // German ß
+      {{13}, "<=>", "002EF0"},                    // German dead acute
+      {{26}, "<[>", "002FF0"},                    // German ü, Hebrew "]"
+      {{27}, "<]>", "0030F0"},                    // German "+", Hebrew "["
+      {{39}, "<;>", "0033F0"},                    // German ö, Hebrew ף
+      {{40}, "<'>", "0034F0"},                    // German ä, Hebrew ","
+      {{41}, "<`>", "0035F0"},                    // German dead circumflex, Hebrew ";"
+      {{43}, "<\\>", "0031F0"},                   // German "#"
+      {{51}, "<,>", "0036F0"},                    // Hebrew ת
+      {{52}, "<.>", "0037F0"},                    // Hebrew ץ
+      {{53}, "</>", "0038F0"},                    // German "-", Hebrew "."
+      {{42, 53}, "<Shift></>", "02E1F0 0038F0"},  // German "_"
+      {{86}, "<less>", "F0"},                     // the extra key of 105-key boards
+      {{100}, "<Alt>", "04E2F0"},                 // right Alt: AltGr on German
+      {{100, 16}, "<Alt>q", "04E2F0 0014F0"},     // German "@"
+      {{100, 41}, "<Alt><`>", "04E2F0 0035F0"},   // German "′"
+      {{29, 30}, "<Ctrl><a>", "01E0F0 0004F0"},
+      {{97}, "<Ctrl>", "01E0F0"},
+      {{54}, "<Shift>", "02E1F0"},
+      {{28}, "<Enter>", "0028F0"},
+      {{96}, "<Enter>", "0028F0"},  // keypad Enter
+      {{57}, "<Space>", "002CF0"},
+      {{1}, "<Esc>", "0029F0"},
+      {{14}, "<Back>", "002AF0"},
+      {{15}, "<Tab>", "002BF0"},
+      {{59}, "<F1>", "003AF0"},
+      {{88}, "<F12>", "0045F0"},
+      {{110}, "<Ins>", "0049F0"},
+      {{111}, "<Del>", "004CF0"},
+      {{104}, "<PgUp>", "004BF0"},
+      {{109}, "<PgDn>", "004EF0"},
+      {{103}, "<Up>", "0052F0"},
+  };
+  for (const char* layout : {"us", "de", "il"}) {
+    XKeyboard keyboard(layout);
+    ASSERT_TRUE(keyboard.IsValid()) << layout;
+    for (const PlaceCase& c : cases) {
+      Controls().lblTrack2Preamble->setText(QString());
+      keyboard.Type(window, c.keys);
+      const QString what =
+          QStringLiteral("%1 layout, evdev %2").arg(layout).arg(*std::prev(c.keys.end()));
+      EXPECT_EQ(Preamble(), QString::fromUtf8(c.appended)) << what.toStdString();
+      EXPECT_EQ(EncodeSequenceText(Preamble()).toHex(' '),
+                QByteArray::fromHex(c.encoding).toHex(' '))
+          << what.toStdString();
+    }
   }
 }
 
-TEST(KeyboardLayoutTest, OfSeveralLayoutsTheOneThatTypedTheKeyNamesIt) {
-  const KeyboardLayout layouts(QStringLiteral("us,il"));
-  ASSERT_TRUE(layouts.IsValid());
-  EXPECT_EQ(layouts.UnshiftedText(kSlashKey, XKB_KEY_question), "/");
-  EXPECT_EQ(layouts.UnshiftedText(kSlashKey, XKB_KEY_period), ".") << "typed in the il group";
-  EXPECT_EQ(layouts.UnshiftedText(kSlashKey), "/") << "the first group when nothing tells";
+TEST_F(KeyboardCaptureTest, AKeyTheReaderLacksIsNamedSoThatTheHintShowsIt) {
+  XKeyboard keyboard("de");
+  keyboard.Type(window, {86});
+  EXPECT_EQ(Preamble(), "<less>");
+  EXPECT_TRUE(Controls().lblBudgetHint->text().contains("<less>"))
+      << Controls().lblBudgetHint->text().toStdString();
 }
 
-TEST(KeyboardLayoutTest, KeysWithoutAKeycodeAreKeysOfAUsKeyboard) {
-  const KeyboardLayout us(QStringLiteral("us"));
-  const QList<std::pair<char32_t, QString>> cases = {
-      {U'?', "/"}, {U'<', ","}, {U'>', "."}, {U'|', "\\"}, {U'"', "'"},
-      {U'~', "`"}, {U'!', "1"}, {U'_', "-"}, {U'/', "/"},  {U'[', "["}};
-  for (const auto& [typed, unshifted] : cases)
-    EXPECT_EQ(us.UnshiftedTextOfKeyTyping(typed), unshifted) << QString(QChar(typed)).toStdString();
-}
-
-TEST(KeyNamesTest, ARealKeyIsNamedFromItsKeycode) {
-  // The comma key typing "<" with Shift, as X reports it.
-  const QKeyEvent less(QEvent::KeyPress, Qt::Key_Less, Qt::ShiftModifier, kCommaKey, XKB_KEY_less,
-                       0, "<");
-  EXPECT_EQ(PressedKeyName(less), SessionKeyboardLayout().UnshiftedText(kCommaKey, XKB_KEY_less));
+TEST(KeyNamesTest, APlatformNameIsCutTo19Characters) {
   const QKeyEvent long_name(QEvent::KeyPress, Qt::Key_MediaTogglePlayPause, Qt::NoModifier);
   const QString platform_name =
       QKeySequence(Qt::Key_MediaTogglePlayPause).toString(QKeySequence::NativeText);
