@@ -44,8 +44,6 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   InitReaderProgramming();
   ConnectSequenceEditing();
   FormCreate(program_file);
-  adjustSize();
-  move(screen()->availableGeometry().center() - rect().center());
 }
 
 TfrmSettings::~TfrmSettings() {
@@ -96,10 +94,19 @@ void TfrmSettings::InitMainWindow(const QString& program_file) {
 
 bool TfrmSettings::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) FormActivate();
+  if (event->type() == QEvent::Show && !placed_) PlaceInTheMiddleOfTheScreen();
   // The status bar's text stays until the program changes it: the menus' empty status tips would
   // wipe out the reader's "Detected" notice.
   if (event->type() == QEvent::StatusTip) return true;
   return QMainWindow::event(event);
+}
+
+// Once, as the window first shows: its size and the platform's frame are known then, and it is
+// not yet on the screen.
+void TfrmSettings::PlaceInTheMiddleOfTheScreen() {
+  placed_ = true;
+  const QRect frame = frameGeometry();
+  move(screen()->availableGeometry().center() - (frame.center() - frame.topLeft()));
 }
 
 void TfrmSettings::FormActivate() {

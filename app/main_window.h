@@ -69,6 +69,7 @@ class TfrmSettings : public QMainWindow {
   void FormCreate(const QString& program_file);
   void InitMainWindow(const QString& program_file);
   void FormActivate();
+  void PlaceInTheMiddleOfTheScreen();
   bool FormCloseQuery();
   void ConnectMenu();
   void ShowSetupCaption();
@@ -86,6 +87,7 @@ class TfrmSettings : public QMainWindow {
   void StartKeyboardCapture();
   void FormDestroy();
   std::unique_ptr<QObject> key_preview_;
+  bool placed_ = false;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;
 

@@ -158,4 +158,30 @@ TEST_F(KeyTestWindowTest, WrappedLinesCountTowardsTheTwentyLines) {
   });
 }
 
+// The memo keeps at most 20 lines; each of them shows, none scrolled out of view.
+TEST_F(KeyTestWindowTest, AllTwentyLinesTheMemoKeepsShowAtOnce) {
+  const struct {
+    const char* what;
+    int enters;
+    QString last_line;
+  } cases[] = {{"twenty swipes, each ended by Enter", 20, ""},
+               {"nineteen lines and a twentieth", 19, "a"}};
+  WhileTestWindowShows([&] {
+    for (const auto& c : cases) {
+      QTest::mouseClick(TestKeys().btnClr(), Qt::LeftButton);
+      for (int line = 0; line < c.enters; ++line) Type({Qt::Key_Return, "\r"});
+      if (!c.last_line.isEmpty()) Type({Qt::Key_A, c.last_line});
+      ASSERT_EQ(ShownLines(), 20) << c.what;
+      const int height = Memo()->viewport()->height();
+      QTextBlock block = Memo()->document()->begin();
+      for (int line = 1; line <= 20; ++line, block = block.next()) {
+        const QRect place = Memo()->cursorRect(QTextCursor(block));
+        EXPECT_TRUE(place.top() >= 0 && place.bottom() < height)
+            << c.what << ": line " << line << " at " << place.top() << ".." << place.bottom()
+            << " of " << height;
+      }
+    }
+  });
+}
+
 }  // namespace

@@ -1,10 +1,15 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
+#include <QAction>
+#include <QDialog>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "app/about_window.h"
+#include "app/qt_user_interface.h"
 #include "keys/key_names.h"
 #include "keys/keyboard_capture.h"
 #include "keys/sequence_encoder.h"
@@ -12,6 +17,7 @@
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/when_shown.h"
 #include "tests/support/x_keyboard.h"
 
 namespace {
@@ -325,6 +331,72 @@ TEST_F(KeyboardCaptureTest, AKeyTheReaderLacksIsNamedSoThatTheHintShowsIt) {
   EXPECT_EQ(Preamble(), "<less>");
   EXPECT_TRUE(Controls().lblBudgetHint->text().contains("<less>"))
       << Controls().lblBudgetHint->text().toStdString();
+}
+
+// With the desktop program's own dialogs and message boxes.
+class DialogKeysTest : public KeyboardCaptureTest {
+ protected:
+  void SetUp() override {
+    KeyboardCaptureTest::SetUp();
+    qt_ui.SetDialogParent(&Main());
+    qt_ui.SetStatusForm(windows->StatusForm.get());
+    State().ui = &qt_ui;
+  }
+  void TearDown() override {
+    State().ui = &ui;
+    KeyboardCaptureTest::TearDown();
+  }
+  QtUserInterface qt_ui;
+};
+
+// A window the program opens, and the keys the user types into it, the last one closing it.
+struct DialogCase {
+  const char* what;
+  std::function<void(TfrmSettings&)> open;
+  QList<KeyStroke> strokes;
+};
+
+TEST_F(DialogKeysTest, KeysTypedIntoTheProgramsDialogsAreNotCaptured) {
+  const KeyStroke enter{Qt::Key_Return, "\r"};
+  const QList<DialogCase> cases = {
+      {"a name typed into Save As",
+       [](TfrmSettings& main) { main.Controls().SaveAs1->trigger(); },
+       {{Qt::Key_A, "\x01", Qt::ControlModifier},
+        {Qt::Key_T, "t"},
+        {Qt::Key_Y, "y"},
+        {Qt::Key_P, "p"},
+        {Qt::Key_E, "e"},
+        {Qt::Key_D, "d"},
+        enter}},
+      {"the Enter that answers a message box",
+       [](TfrmSettings& main) {
+         main.PredefinedSetup1Click();
+         main.BitBtn1Click();  // no fixed setup chosen
+         main.Custom1Click();
+       },
+       {enter}},
+      {"keys typed into the About window",
+       [](TfrmSettings& main) { main.Controls().About1->trigger(); },
+       {{Qt::Key_X, "x"}, {Qt::Key_Escape, "\x1b"}}},
+  };
+  for (const DialogCase& c : cases) {
+    const WhenShown<QDialog> user([&](QDialog& dialog) {
+      for (const KeyStroke& stroke : c.strokes) Type(dialog.windowHandle(), stroke);
+    });
+    c.open(Main());
+    EXPECT_EQ(user.acted, 1) << c.what;
+    EXPECT_EQ(Preamble(), "") << c.what;
+    EXPECT_EQ(Controls().lblTrack2Postamble->text(), "") << c.what;
+  }
+  EXPECT_TRUE(QFile::exists(Path("typed.stp"))) << "the name reached the file dialog";
+  EXPECT_FALSE(windows->frmAbout->isVisible()) << "Esc reached the About window";
+
+  // Keys of the main window are captured, also those that a spin box takes.
+  Controls().seMaxChars->setFocus();
+  Controls().seMaxChars->selectAll();
+  Type(window, {Qt::Key_2, "2"});
+  EXPECT_EQ(Controls().seMaxChars->text(), "2");
+  EXPECT_EQ(Preamble(), "2");
 }
 
 TEST(KeyNamesTest, APlatformNameIsCutTo19Characters) {

@@ -3,6 +3,9 @@
 // through the real device controller.
 
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -11,15 +14,18 @@
 #include <memory>
 #include <vector>
 
+#include "app/qt_user_interface.h"
 #include "app/radio_group.h"
 #include "reader/device_list.h"
 #include "reader/emulated_reader.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
+#include "reader/status.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
+#include "tests/support/when_shown.h"
 
 namespace {
 
@@ -167,22 +173,89 @@ TEST_F(MainWindowReaderTest, AClickDuringARunStartsNoSecondRun) {
   EXPECT_EQ(State().programming_busy, 0);
 }
 
-TEST_F(MainWindowReaderTest, ClosingTheWindowDuringARunAbortsItAndEndsTheProgram) {
+// The moment of a programming run at which the user closes the main window.
+struct CloseCase {
+  const char* name;
+  bool during_settle_pause;
+  int transactions;  // the frame under way is still sent
+};
+
+// With the desktop program's own message boxes and status window.
+class CloseDuringARunTest : public MainWindowReaderTest,
+                            public ::testing::WithParamInterface<CloseCase> {
+ protected:
+  void TearDown() override {
+    State().ui = &ui;
+    MainWindowReaderTest::TearDown();
+  }
+  QtUserInterface qt_ui;
+};
+
+TEST_P(CloseDuringARunTest, TheRunEndsWithTheUserAbortBoxAndThenTheProgramEnds) {
+  const CloseCase& c = GetParam();
   StartWithDevices(1);
+  qt_ui.SetDialogParent(&Main());
+  qt_ui.SetStatusForm(windows->StatusForm.get());
+  State().ui = &qt_ui;
   Main().show();
-  waits.on_wait = [this](int n) {
-    if (n == 10) Main().close();  // the close box, while the tenth byte is being written
-  };
+  const auto close_box = [this] { Main().close(); };
+  if (c.during_settle_pause)
+    waits.on_settle = close_box;
+  else
+    waits.on_wait = [&](int n) {
+      if (n == 10) close_box();  // while the tenth byte is being written
+    };
+  QStringList answered;
+  bool status_visible_at_answer = true;
+  const WhenShown<QMessageBox> user([&](QMessageBox& box) {
+    answered << box.text();
+    status_visible_at_answer = windows->StatusForm->isVisible();
+    box.button(QMessageBox::Ok)->click();
+  });
 
   QTimer::singleShot(0, &Main(), [this] { ClickProgram(); });
-  EXPECT_EQ(QCoreApplication::exec(), 0);
+  EXPECT_EQ(QCoreApplication::exec(), 0) << "the program ends after the answer";
 
-  EXPECT_EQ(ui.Texts(),
-            QStringList{QStringLiteral("User Abort!! Not all data was programmed !!!")});
-  EXPECT_EQ(readers.front()->TransactionCount(), 10) << "the frame under way is still sent";
-  EXPECT_FALSE(ui.status_visible);
+  EXPECT_EQ(answered, QStringList{QStringLiteral("User Abort!! Not all data was programmed !!!")})
+      << "the box was on the screen until the user answered it";
+  EXPECT_FALSE(status_visible_at_answer);
+  EXPECT_EQ(readers.front()->TransactionCount(), c.transactions);
   EXPECT_EQ(State().programming_busy, 0);
   EXPECT_TRUE(State().global_vars.f_do_close_app);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringARunTest,
+                         ::testing::Values(CloseCase{"SettlePause", true, 1},
+                                           CloseCase{"TenthByte", false, 10}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(MainWindowReaderTest, TheDetectedNoticeStaysWhileTheMenusAreUsed) {
+  StartWithDevices();
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  source->Attach(FakeHidSource::Device(QStringLiteral("USB Kardivo III")));
+  Main().HidCtl()->Rescan();
+  const QString detected = QStringLiteral(" **  USB Kardivo III Detected **");
+  ASSERT_EQ(StatusBarText(), detected);
+
+  QMenuBar* bar = Main().menuBar();
+  for (QAction* item : bar->actions()) {
+    QTest::mouseMove(bar, bar->actionGeometry(item).center());
+    EXPECT_EQ(StatusBarText(), detected) << "over " << item->text().toStdString();
+  }
+  QMenu* file = Controls().File1;
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(file->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  for (QAction* item : file->actions()) {
+    QTest::mouseMove(file, file->actionGeometry(item).center());
+    EXPECT_EQ(StatusBarText(), detected) << "over " << item->text().toStdString();
+  }
+  file->close();
+  EXPECT_EQ(StatusBarText(), detected);
+
+  source->Detach(FakeHidSource::Device(QStringLiteral("USB Kardivo III")).path);
+  Main().HidCtl()->Rescan();
+  EXPECT_EQ(StatusBarText(), "") << "until the reader is removed";
 }
 
 TEST_F(MainWindowReaderTest, WithoutAReaderTheProgramButtonPromptsAndWritesNothing) {

@@ -1,9 +1,11 @@
 #include <sys/stat.h>
 
 #include <QCloseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <string_view>
 
 #include "app/about_window.h"
 #include "app/radio_group.h"
@@ -11,6 +13,7 @@
 #include "setup/short_string.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/key_typing.h"
 
 namespace {
 
@@ -319,6 +322,48 @@ TEST_F(MainWindowTest, OnlyTheFirstActivationMovesTheFocus) {
   QEvent activate(QEvent::WindowActivate);
   QApplication::sendEvent(&Main(), &activate);
   EXPECT_EQ(QApplication::focusWidget(), Controls().seMaxChars);
+}
+
+TEST_F(MainWindowTest, TheMainWindowOpensInTheMiddleOfTheScreen) {
+  Start();
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  const QPoint off_centre =
+      Main().frameGeometry().center() - Main().screen()->availableGeometry().center();
+  EXPECT_LE(off_centre.manhattanLength(), 1)
+      << "window at " << Main().frameGeometry().x() << "," << Main().frameGeometry().y();
+}
+
+// What the user types into a spin box (over the whole old value), and the value it shows once the
+// focus has left it.
+struct TypedValueCase {
+  const char* typed;
+  int value;
+};
+
+TEST_F(MainWindowTest, ATypedNumberIsBroughtIntoOneToThirtySevenWhenTheBoxLosesTheFocus) {
+  Start();
+  Main().show();
+  QApplication::setActiveWindow(&Main());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  const TypedValueCase cases[] = {{"99", 37}, {"38", 37}, {"0", 1}, {"00", 1},
+                                  {"5", 5},   {"37", 37}, {"1", 1}, {"105", 10}};
+  Ui::TfrmSettings& c = Controls();
+  for (QSpinBox* box :
+       {static_cast<QSpinBox*>(c.seMinChars), static_cast<QSpinBox*>(c.seMaxChars),
+        static_cast<QSpinBox*>(c.seFromPos), static_cast<QSpinBox*>(c.seNumofCharsToSend)}) {
+    for (const TypedValueCase& typed : cases) {
+      box->setValue(20);
+      box->setFocus();
+      box->selectAll();
+      for (const char digit : std::string_view(typed.typed))
+        Type(Main().windowHandle(), {Qt::Key(Qt::Key_0 + (digit - '0')), QString(QChar(digit))});
+      Type(Main().windowHandle(), {Qt::Key_Tab, "\t"});
+      ASSERT_FALSE(box->hasFocus()) << box->objectName().toStdString();
+      EXPECT_EQ(box->value(), typed.value) << box->objectName().toStdString() << " " << typed.typed;
+      EXPECT_EQ(box->text(), QString::number(typed.value)) << box->objectName().toStdString();
+    }
+  }
 }
 
 }  // namespace
