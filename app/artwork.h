@@ -2,6 +2,6 @@
 
 #include <QPixmap>
 
-// The program's picture: a card standing in a swipe reader, drawn at run time at the size asked
-// for (a square of `size` pixels, transparent around the motif).
+// The program's picture (desktop/io.github.kardivo.Setup.svg, the same file the desktop's menu
+// shows), rendered as a square of `size` pixels.
 QPixmap ProgramIcon(int size);

@@ -3,6 +3,7 @@
 
 #include "app/application_title.h"
 #include "app/application_windows.h"
+#include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/qt_user_interface.h"
 #include "reader/emulate_option.h"
@@ -11,16 +12,35 @@
 #include "reader/timer_waits.h"
 #include "setup/program_state.h"
 
+namespace {
+
+int Answer(const SetupCommandLine& command_line) {
+  std::FILE* stream = *command_line.exit_status == 0 ? stdout : stderr;
+  std::fputs(command_line.text.toLocal8Bit().constData(), stream);
+  return *command_line.exit_status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Help and version are answered before Qt starts, so that they need no display.
+  QStringList raw_args;
+  for (int i = 0; i < argc; ++i) raw_args << QString::fromLocal8Bit(argv[i]);
+  if (const SetupCommandLine early = ParseSetupCommandLine(raw_args); early.exit_status == 0)
+    return Answer(early);
+
+  // Errors are judged once Qt has taken its own options (-platform, -style, ...) out.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kardivo-setup"));
+  const SetupCommandLine command_line = ParseSetupCommandLine(QApplication::arguments());
+  if (command_line.exit_status) return Answer(command_line);
+
   QtUserInterface ui;
   State().ui = &ui;
   UseRealWaits();
 
-  QStringList args = QApplication::arguments();
   QString error;
-  auto emulated_readers = CreateEmulatedReaders(TakeEmulateReaderOptions(args), &error);
+  auto emulated_readers = CreateEmulatedReaders(command_line.emulated_readers, &error);
   if (!emulated_readers) {
     std::fprintf(stderr, "kardivo-setup: %s\n", error.toLocal8Bit().constData());
     return 1;

@@ -18,6 +18,7 @@
 #include "reader/programming.h"
 #include "setup/file_error.h"
 #include "setup/program_state.h"
+#include "setup/settings_location.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "setup/window_sequence_texts.h"
@@ -70,21 +71,22 @@ void TfrmSettings::ConnectMenu() {
 }
 
 void TfrmSettings::FormCreate(const QString& program_file) {
-  // A refused file operation cuts start-up short; the window opens with what was reached.
-  RunCommand([&] {
-    InitMainWindow(program_file);
-    StartKeyboardCapture();
-  });
+  InitMainWindow(program_file);
+  StartKeyboardCapture();
 }
 
 void TfrmSettings::InitMainWindow(const QString& program_file) {
   ProgramState& state = State();
   state.custom_mode = 1;
-  state.global_vars.general_settings_file_path_name = GeneralSettingsPathFor(program_file);
-  LoadGeneralSettings();
+  const SettingsLocation location = SettingsLocationFor(program_file);
+  state.global_vars.general_settings_file_path_name = location.general_settings_file;
+  state.setup_folder = location.setup_folder;
+  // A file that cannot be read or created is reported, and start-up goes on with the defaults
+  // that the load has put in place: the window always comes up fully set up.
+  RunCommand([] { LoadGeneralSettings(); });
   if (state.general_settings.setup_file_name.length == 0)
     StringToShortStr(kDefaultSetupFileName, state.general_settings.setup_file_name);
-  LoadSetupFile();
+  RunCommand([] { LoadSetupFile(); });
   SetupToForm();
   state.global_vars.f_do_close_app = false;
   state.global_vars.last_edit_selected = 1;

@@ -5,13 +5,14 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config clang-format
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev librsvg2-bin
   libhidapi-dev libudev-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev
   umockdev libumockdev-dev
   xvfb xauth fonts-dejavu-core
   clang libclang-rt-14-dev
   qemu-system-x86 busybox-static udev cpio xz-utils
+  dpkg-dev file lintian desktop-file-utils appstream man-db
 )
 
 missing=()

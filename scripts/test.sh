@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless twice: in a normal build and
 # in an AddressSanitizer + UndefinedBehaviorSanitizer build; runs each fuzz target briefly and the
-# end-to-end test under QEMU.
+# end-to-end test under QEMU. The normal build is also packaged, and the package validated,
+# installed, started and removed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -21,6 +22,15 @@ echo "== Fuzz targets (libFuzzer, clang): a short fixed run of each"
 
 echo "== Normal build"
 "$root/scripts/build.sh"
+
 echo "== End-to-end test through a real kernel (QEMU)"
 "$root/scripts/vm-test.sh"
+
+echo "== Debian package: build, validate, install, start, remove"
+deb=$("$root/scripts/package.sh" | tail -n 1)
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+"${sudo_cmd[@]}" "$root/scripts/check-package.sh" "$deb"
+
+echo "== Normal build: tests"
 ctest --test-dir "$root/build" --output-on-failure -j2

@@ -24,6 +24,8 @@ struct ProgramState {
   uint8_t fixed_setup_number = 0;
   uint8_t programming_busy = 0;
   HidDevice* current_device = nullptr;
+  // Where a setup file name without a folder is found; empty for the current directory.
+  QString setup_folder;
 
   // The seams the core reaches the outside through; set by whoever runs the core.
   UserInterface* ui = nullptr;

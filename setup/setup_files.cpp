@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
@@ -98,6 +97,13 @@ bool WriteFileAtomically(const QString& path, const void* data, qint64 size) {
   return true;
 }
 
+// A name without a folder is found in the setup folder, when the program has one.
+QString SetupFilePath(const QString& name) {
+  const QString& folder = State().setup_folder;
+  if (folder.isEmpty() || QFileInfo(name).fileName() != name) return name;
+  return QDir(folder).filePath(name);
+}
+
 bool VersionAccepted(const T_setup_data& record) {
   const int compared = std::min<int>(record.version_compare_length, record.version.length);
   const QByteArray version(reinterpret_cast<const char*>(record.version.chars), compared);
@@ -176,7 +182,7 @@ SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record) {
 }
 
 bool LoadSetupFile() {
-  const QString name = CurrentSetupFileName();
+  const QString name = SetupFilePath(CurrentSetupFileName());
   if (!QFileInfo::exists(name)) {
     SetDefaultSetup();
     SaveSetupFile();
@@ -192,7 +198,7 @@ bool LoadSetupFile() {
 
 bool SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
-  return WriteFileAtomically(CurrentSetupFileName(), &setup, sizeof setup);
+  return WriteFileAtomically(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
 }
 
 bool OpenSetupFile(const QString& name) {
@@ -228,17 +234,6 @@ bool SaveSetupFileAs(const QString& name) {
   }
   current = previous;
   return false;
-}
-
-QString GeneralSettingsPathFor(const QString& program_file) {
-  const QFileInfo program(program_file);
-  const QString path = program.fileName().contains(u'.')
-                           ? program_file.left(program_file.size() - 3) + QStringLiteral("INI")
-                           : program_file + QStringLiteral(".INI");
-  if (QFileInfo(program.absolutePath()).isWritable()) return path;
-  const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-  QDir().mkpath(folder);
-  return QDir(folder).filePath(QFileInfo(path).fileName());
 }
 
 QString SetupFileNameProblem(const QString& name) {

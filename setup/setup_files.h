@@ -33,10 +33,5 @@ QString CurrentSetupFileName();
 enum class SetupFileCheck { Accepted, Rejected };
 SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record);
 
-// The general-settings file of a program file: its last three characters replaced by "INI" (or
-// ".INI" appended when it has no extension), beside the program when that folder is writable,
-// otherwise in the user's configuration folder.
-QString GeneralSettingsPathFor(const QString& program_file);
-
 // A refusal text for a setup file name that the general-settings file cannot hold, or empty.
 QString SetupFileNameProblem(const QString& name);

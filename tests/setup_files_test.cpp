@@ -250,19 +250,4 @@ TEST_F(SetupFilesTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   EXPECT_THROW(LoadGeneralSettings(), FileError);
 }
 
-TEST(GeneralSettingsPathTest, ReplacesTheLastThreeCharactersOrAppendsIni) {
-  QTemporaryDir dir;
-  EXPECT_EQ(GeneralSettingsPathFor(dir.filePath("setup.exe")), dir.filePath("setup.INI"));
-  EXPECT_EQ(GeneralSettingsPathFor(dir.filePath("kardivo-setup")),
-            dir.filePath("kardivo-setup.INI"));
-}
-
-TEST(GeneralSettingsPathTest, GoesToTheUsersConfigurationFolderWhenTheProgramFolderIsNotWritable) {
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-  EXPECT_EQ(GeneralSettingsPathFor("/no/such/folder/kardivo-setup"),
-            QDir(config.path()).filePath("kardivo-setup.INI"));
-  qunsetenv("XDG_CONFIG_HOME");
-}
-
 }  // namespace

@@ -1,0 +1,54 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+
+#include "kardivo_version.h"
+#include "reader/emulate_option.h"
+
+namespace {
+
+const QString kHelp = QStringLiteral(
+    "Usage: kardivo-setup [OPTIONS]\n"
+    "Sets up the USB Kardivo III magnetic-card reader: the desktop utility.\n"
+    "\n"
+    "Options:\n"
+    "  --emulate-reader[=FAULT@K,...]  attach an emulated reader, to try the utility without\n"
+    "                                  hardware; each switch attaches one more. Faults: noreply,\n"
+    "                                  crc, verify, sendfail, unplug, slow, forget, each at\n"
+    "                                  transaction K counted from 0\n"
+    "  -h, --help                      show this help and end\n"
+    "  -v, --version                   show the version and end\n"
+    "\n"
+    "The general settings and the setup files named without a folder are kept in\n"
+    "$XDG_CONFIG_HOME/kardivo-setup/ (~/.config/kardivo-setup/) when the program's own folder\n"
+    "cannot be written. See kardivo-setup(1).\n");
+
+}  // namespace
+
+SetupCommandLine ParseSetupCommandLine(QStringList args) {
+  SetupCommandLine result;
+  result.emulated_readers = TakeEmulateReaderOptions(args);
+
+  QCommandLineParser parser;
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+  parser.addOption(help);
+  parser.addOption(version);
+  if (!parser.parse(args)) {
+    result.exit_status = 1;
+    result.text =
+        QStringLiteral("kardivo-setup: %1\nTry 'kardivo-setup --help'.\n").arg(parser.errorText());
+  } else if (!parser.positionalArguments().isEmpty()) {
+    result.exit_status = 1;
+    result.text =
+        QStringLiteral("kardivo-setup: unexpected argument '%1'\nTry 'kardivo-setup --help'.\n")
+            .arg(parser.positionalArguments().front());
+  } else if (parser.isSet(help)) {
+    result.exit_status = 0;
+    result.text = kHelp;
+  } else if (parser.isSet(version)) {
+    result.exit_status = 0;
+    result.text = QStringLiteral("kardivo-setup " KARDIVO_VERSION "\n");
+  }
+  return result;
+}

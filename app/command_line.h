@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// What the command line of kardivo-setup asks for.
+struct SetupCommandLine {
+  // Set when the program ends at once (help, version, or an error): the status and the text for
+  // standard output (status 0) or standard error.
+  std::optional<int> exit_status;
+  QString text;
+  // One value per --emulate-reader switch (empty for the bare switch).
+  QStringList emulated_readers;
+};
+
+// Parses the arguments, the program's name first. The switches are --help (-h), --version (-v)
+// and --emulate-reader[=FAULT@K,...]; anything else is an error.
+SetupCommandLine ParseSetupCommandLine(QStringList args);

@@ -1,0 +1,174 @@
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include "app/artwork.h"
+#include "app/command_line.h"
+#include "kardivo_version.h"
+#include "setup/setup_files.h"
+#include "tests/support/files.h"
+#include "tests/support/gui_fixture.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Orvel USB Kardivo III Setup V2.11 - ");
+
+struct CommandLineCase {
+  QStringList args;
+  std::optional<int> exit_status;
+  QString text_contains;
+  QStringList emulated_readers;
+};
+
+TEST(SetupCommandLineTest, KnowsHelpVersionAndTheEmulatedReaderAndRefusesTheRest) {
+  const QList<CommandLineCase> cases = {
+      {{}, std::nullopt, "", {}},
+      {{"--version"}, 0, "kardivo-setup " KARDIVO_VERSION "\n", {}},
+      {{"-v"}, 0, "kardivo-setup " KARDIVO_VERSION "\n", {}},
+      {{"--help"}, 0, "--emulate-reader[=FAULT@K,...]", {}},
+      {{"-h"}, 0, "Usage: kardivo-setup [OPTIONS]", {}},
+      {{"--emulate-reader", "--emulate-reader=noreply@3"}, std::nullopt, "", {"", "noreply@3"}},
+      {{"--emulate-readers"}, 1, "Unknown option 'emulate-readers'", {}},
+      {{"--bogus", "--help"}, 1, "Unknown option 'bogus'", {}},
+      {{"setup.stp"}, 1, "unexpected argument 'setup.stp'", {}},
+  };
+  for (const CommandLineCase& c : cases) {
+    const SetupCommandLine parsed = ParseSetupCommandLine(QStringList{"kardivo-setup"} + c.args);
+    const std::string what = c.args.join(' ').toStdString();
+    EXPECT_EQ(parsed.exit_status, c.exit_status) << what;
+    EXPECT_TRUE(parsed.text.contains(c.text_contains)) << what << ": " << parsed.text.toStdString();
+    EXPECT_EQ(parsed.emulated_readers, c.emulated_readers) << what;
+  }
+}
+
+struct ProcessRun {
+  int exit_status;
+  QString out;
+  QString err;
+};
+
+// Runs a built program with no display at all.
+ProcessRun RunWithoutDisplay(const QString& program, const QStringList& args) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    environment.remove(QString::fromLatin1(name));
+  process.setProcessEnvironment(environment);
+  process.start(program, args);
+  process.waitForFinished(60000);
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromLocal8Bit(process.readAllStandardOutput()),
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+TEST(SetupCommandLineTest, BothProgramsTellTheirVersionWithoutADisplay) {
+  const ProcessRun setup = RunWithoutDisplay(KARDIVO_SETUP, {"--version"});
+  EXPECT_EQ(setup.exit_status, 0) << setup.err.toStdString();
+  EXPECT_EQ(setup.out, "kardivo-setup " KARDIVO_VERSION "\n");
+  const ProcessRun help = RunWithoutDisplay(KARDIVO_SETUP, {"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_TRUE(help.out.startsWith("Usage: kardivo-setup")) << help.out.toStdString();
+  const ProcessRun cli = RunWithoutDisplay(KARDIVO_CLI, {"--version"});
+  EXPECT_EQ(cli.exit_status, 0);
+  EXPECT_EQ(cli.out, "kardivo " KARDIVO_VERSION "\n");
+}
+
+TEST(SetupCommandLineTest, AnUnknownOptionEndsTheProgramWithStatusOneBeforeAnyWindow) {
+  QProcess process;
+  process.start(KARDIVO_SETUP, {"--bogus"});
+  ASSERT_TRUE(process.waitForFinished(60000)) << "no window keeps it running";
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardOutput(), "");
+  // Qt may warn before it (XDG_RUNTIME_DIR).
+  const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+  EXPECT_TRUE(
+      errors.endsWith("kardivo-setup: Unknown option 'bogus'.\nTry 'kardivo-setup --help'.\n"))
+      << errors.toStdString();
+}
+
+TEST(ProgramIconTest, IsDrawnFromTheSvgAtTheSizeAsked) {
+  for (const int size : {16, 49, 64}) {
+    const QImage icon = ProgramIcon(size).toImage();
+    ASSERT_EQ(icon.size(), QSize(size, size));
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0) << "transparent around the motif, size " << size;
+    // The middle of the card (blue) and of the reader (dark grey) are drawn.
+    const QColor card = icon.pixelColor(size / 2, size * 35 / 100);
+    EXPECT_EQ(card.alpha(), 255) << size;
+    EXPECT_GT(card.blue(), card.red()) << size;
+    const QColor reader = icon.pixelColor(size / 2, size * 75 / 100);
+    EXPECT_EQ(reader.alpha(), 255) << size;
+    EXPECT_LT(reader.value(), 128) << size;
+  }
+}
+
+// The program installed: its own folder cannot be written, its configuration folder is in the
+// scratch folder, and the current directory is another scratch folder.
+class InstalledProgramTest : public GuiFixture {
+ protected:
+  void SetUp() override {
+    GuiFixture::SetUp();
+    qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
+  }
+  void TearDown() override {
+    GuiFixture::TearDown();
+    qunsetenv("XDG_CONFIG_HOME");
+  }
+  void StartInstalled() {
+    windows = std::make_unique<ApplicationWindows>("/no/such/folder/kardivo-setup", nullptr);
+  }
+  QString ConfigPath(const QString& name) const { return Path("config/kardivo-setup/" + name); }
+
+  // The start-up steps after the files have all run: caption, key list, focus step, capture.
+  void ExpectFullySetUp(const QString& setup_file) {
+    EXPECT_EQ(Main().windowTitle(), kCaption + setup_file);
+    ASSERT_NE(Controls().ListBoxKeys->currentItem(), nullptr);
+    EXPECT_EQ(Controls().ListBoxKeys->currentItem()->text(), "Esc");
+    EXPECT_TRUE(Controls().cbTrack2->isChecked());
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    QTest::keyClick(Main().windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(Controls().lblTrack2Preamble->text(), "<Tab>") << "keys are captured";
+  }
+};
+
+TEST_F(InstalledProgramTest, KeepsTheSettingsAndTheDefaultSetupFileInTheConfigurationFolder) {
+  StartInstalled();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ReadAll(ConfigPath("kardivo-setup.INI")).size(), 10000);
+  EXPECT_EQ(ReadAll(ConfigPath("default.stp")).size(), 10001);
+  EXPECT_FALSE(QFile::exists(Path("default.stp"))) << "nothing in the working folder";
+  ExpectFullySetUp("default.stp");
+
+  Controls().seMaxChars->setValue(20);
+  Main().Save1Click();
+  EXPECT_EQ(ReadAll(ConfigPath("default.stp"))[265], 20);
+}
+
+TEST_F(InstalledProgramTest, StartUpCompletesWhenNeitherFileCanBeCreated) {
+  // The configuration folder cannot be made: a plain file stands in its way.
+  WriteAll(Path("config"), "x");
+  StartInstalled();
+  ASSERT_EQ(ui.messages.size(), 2u);
+  EXPECT_TRUE(ui.messages[0].text.startsWith("Cannot create")) << ui.messages[0].text.toStdString();
+  EXPECT_TRUE(ui.messages[0].text.contains("kardivo-setup.INI"));
+  EXPECT_TRUE(ui.messages[1].text.startsWith("Cannot create")) << ui.messages[1].text.toStdString();
+  EXPECT_TRUE(ui.messages[1].text.contains("default.stp"));
+  ExpectFullySetUp("default.stp");
+}
+
+TEST_F(InstalledProgramTest, StartUpCompletesWhenTheNamedSetupFileCannotBeCreated) {
+  QByteArray settings(10000, '\0');
+  const QByteArray name = Path("missing-folder/shop.stp").toUtf8();
+  settings[258] = static_cast<char>(name.size());
+  settings.replace(259, name.size(), name);
+  WriteAll(SettingsFile(), settings);
+  Start();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].text.contains("missing-folder")) << ui.messages[0].text.toStdString();
+  ExpectFullySetUp(Path("missing-folder/shop.stp"));
+}
+
+}  // namespace
