@@ -19,9 +19,8 @@ const QString kHelp = QStringLiteral(
     "  -h, --help                      show this help and end\n"
     "  -v, --version                   show the version and end\n"
     "\n"
-    "The general settings and the setup files named without a folder are kept in\n"
-    "$XDG_CONFIG_HOME/kardivo-setup/ (~/.config/kardivo-setup/) when the program's own folder\n"
-    "cannot be written. See kardivo-setup(1).\n");
+    "Installed, it keeps its general settings and the setup files named without a folder in\n"
+    "$XDG_CONFIG_HOME/kardivo-setup/ (~/.config/kardivo-setup/). See kardivo-setup(1).\n");
 
 }  // namespace
 

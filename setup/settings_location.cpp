@@ -21,9 +21,13 @@ void MoveEarlierFileIn(const QString& earlier, const QString& file) {
 
 }  // namespace
 
+QString InstalledProgramFolder() { return QStringLiteral(KARDIVO_INSTALL_BINDIR); }
+
 SettingsLocation SettingsLocationFor(const QString& program_file) {
   const QString beside = GeneralSettingsFileBeside(program_file);
-  if (QFileInfo(QFileInfo(program_file).absolutePath()).isWritable()) return {beside, QString()};
+  const QString program_folder = QFileInfo(program_file).absolutePath();
+  if (program_folder != InstalledProgramFolder() && QFileInfo(program_folder).isWritable())
+    return {beside, QString()};
 
   const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   const QString folder = config.filePath(QStringLiteral("kardivo-setup"));

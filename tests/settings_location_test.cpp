@@ -53,6 +53,14 @@ TEST_F(SettingsLocationTest, AnInstalledProgramKeepsItsFilesInAFolderOfItsOwn) {
   EXPECT_TRUE(QDir(location.setup_folder).exists());
 }
 
+TEST_F(SettingsLocationTest, AProgramInItsInstallationFolderNeverWritesThere) {
+  // Also when that folder can be written, as root can.
+  const QString program = QDir(InstalledProgramFolder()).filePath("kardivo-setup");
+  const SettingsLocation location = SettingsLocationFor(program);
+  EXPECT_EQ(location.general_settings_file, ConfigPath("kardivo-setup/kardivo-setup.INI"));
+  EXPECT_EQ(location.setup_folder, ConfigPath("kardivo-setup"));
+}
+
 TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnce) {
   QDir().mkpath(ConfigPath(""));
   WriteAll(ConfigPath("kardivo-setup.INI"), "earlier");
