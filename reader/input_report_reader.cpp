@@ -1,11 +1,10 @@
 #include "reader/input_report_reader.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
+#include <QSocketNotifier>
 #include <cerrno>
 #include <vector>
 
@@ -17,7 +16,7 @@ constexpr size_t kMaxReportSize = 16384;  // HID_MAX_BUFFER_SIZE of the kernel
 
 std::unique_ptr<InputReportReader> InputReportReader::Start(const QString& node, Delivery delivery,
                                                             int* error_number) {
-  if (QCoreApplication::instance() == nullptr) {
+  if (QAbstractEventDispatcher::instance() == nullptr) {
     *error_number = EINVAL;
     return nullptr;
   }
@@ -26,54 +25,48 @@ std::unique_ptr<InputReportReader> InputReportReader::Start(const QString& node,
     *error_number = errno;
     return nullptr;
   }
-  const int wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (wake_fd < 0) {
-    *error_number = errno;
-    ::close(node_fd);
-    return nullptr;
-  }
-  return std::unique_ptr<InputReportReader>(
-      new InputReportReader(node_fd, wake_fd, std::move(delivery)));
+  return std::unique_ptr<InputReportReader>(new InputReportReader(node_fd, std::move(delivery)));
 }
 
-InputReportReader::InputReportReader(int node_fd, int wake_fd, Delivery delivery)
+InputReportReader::InputReportReader(int node_fd, Delivery delivery)
     : node_fd_(node_fd),
-      wake_fd_(wake_fd),
-      active_(std::make_shared<std::atomic<bool>>(true)),
-      delivery_(std::make_shared<const Delivery>(std::move(delivery))),
-      thread_(&InputReportReader::Run, this) {}
+      delivery_(std::move(delivery)),
+      notifier_(std::make_unique<QSocketNotifier>(node_fd, QSocketNotifier::Read)),
+      alive_(std::make_shared<bool>(true)) {
+  QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadWaitingReports(); });
+}
 
 InputReportReader::~InputReportReader() {
-  *active_ = false;
-  const uint64_t one = 1;
-  while (::write(wake_fd_, &one, sizeof one) < 0 && errno == EINTR) {
-  }
-  thread_.join();
-  ::close(wake_fd_);
-  ::close(node_fd_);
+  *alive_ = false;
+  StopWatching();
 }
 
-void InputReportReader::Run() {
+bool InputReportReader::IsReading() const { return notifier_ != nullptr; }
+
+void InputReportReader::StopWatching() {
+  // Qt lets a notifier be destroyed from inside its own activation.
+  notifier_.reset();
+  if (node_fd_ >= 0) ::close(node_fd_);
+  node_fd_ = -1;
+}
+
+void InputReportReader::ReadWaitingReports() {
+  // A delivery may destroy this reader: what the loop needs afterwards is held here.
+  const std::shared_ptr<bool> alive = alive_;
+  const Delivery delivery = delivery_;
   std::vector<char> report(kMaxReportSize);
-  pollfd fds[2] = {{node_fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+  // One read gives one report; the node is drained so that no report waits for the next wake-up.
   for (;;) {
-    if (::poll(fds, 2, -1) < 0) {
-      if (errno == EINTR) continue;
+    const ssize_t size = ::read(node_fd_, report.data(), report.size());
+    if (size < 0 && errno == EINTR) continue;
+    if (size < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // End of file or an error (ENODEV once the device is unplugged): nothing more will come, and
+    // a notifier left on the node would wake the loop again and again.
+    if (size <= 0) {
+      StopWatching();
       return;
     }
-    if (fds[1].revents != 0) return;
-    // The device has gone: nothing more will come.
-    if ((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) return;
-    if ((fds[0].revents & POLLIN) == 0) continue;
-    const ssize_t size = ::read(node_fd_, report.data(), report.size());
-    if (size < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (size <= 0) return;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [active = active_, delivery = delivery_,
-         bytes = QByteArray(report.data(), static_cast<qsizetype>(size))] {
-          if (*active) (*delivery)(bytes);
-        },
-        Qt::QueuedConnection);
+    delivery(QByteArray(report.data(), static_cast<qsizetype>(size)));
+    if (!*alive) return;
   }
 }

@@ -2,19 +2,21 @@
 
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
-#include <thread>
 
-// Reads the input reports of one hidraw node on a thread of its own and hands each report to the
-// application's main thread, where the user interface runs. Destroying the reader stops the
-// thread and returns once it has stopped; reports not delivered by then are dropped.
+class QSocketNotifier;
+
+// Reads the input reports of one hidraw node without a thread of its own: a socket notifier on
+// the node wakes the event loop of the thread that started it (the user-interface thread), which
+// reads every report waiting and hands each over at once. Destroying the reader stops delivery at
+// once, even from inside a delivery.
 class InputReportReader {
  public:
   using Delivery = std::function<void(const QByteArray& report)>;
 
-  // Opens the node and starts reading; null with *error_number set when the node cannot be read.
+  // Opens the node and starts watching it; null with *error_number set when the node cannot be
+  // read or the thread has no event loop to watch it with.
   static std::unique_ptr<InputReportReader> Start(const QString& node, Delivery delivery,
                                                   int* error_number);
   ~InputReportReader();
@@ -22,14 +24,17 @@ class InputReportReader {
   InputReportReader(const InputReportReader&) = delete;
   InputReportReader& operator=(const InputReportReader&) = delete;
 
- private:
-  InputReportReader(int node_fd, int wake_fd, Delivery delivery);
-  void Run();
+  // False once the node has ended (the device went away) or failed: nothing more will come.
+  bool IsReading() const;
 
-  const int node_fd_;
-  const int wake_fd_;
-  // False from the moment the reader is stopped; reports still queued for delivery check it.
-  std::shared_ptr<std::atomic<bool>> active_;
-  std::shared_ptr<const Delivery> delivery_;
-  std::thread thread_;
+ private:
+  InputReportReader(int node_fd, Delivery delivery);
+  void ReadWaitingReports();
+  void StopWatching();
+
+  int node_fd_;
+  Delivery delivery_;
+  std::unique_ptr<QSocketNotifier> notifier_;
+  // Cleared by the destructor, so that a delivery that destroyed the reader ends the read loop.
+  std::shared_ptr<bool> alive_;
 };

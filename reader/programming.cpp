@@ -41,7 +41,11 @@ void ReaderProgramming::DevListBoxClick() {
   }
   if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
     state.current_device = list_.Device(list_.ItemIndex());
-    state.current_device->SetOnData(&ReaderProgramming::ShowRead);
+    // Reading input reports costs a descriptor and a watch on the node: only the reader gets
+    // them, not every device the search passes over.
+    HidDevice& device = *state.current_device;
+    if (LooksLikeReader(DeviceName(device), device.FeatureReportByteLength()))
+      device.SetOnData(&ReaderProgramming::ShowRead);
   }
 }
 

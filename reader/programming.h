@@ -37,7 +37,7 @@ class ReaderProgramming {
   ReaderProgramming(DeviceList& list, std::function<void()> form_to_setup);
 
   // The selection step: the selected entry's device becomes the current device, with ShowRead
-  // attached; with nothing selected there is no current device.
+  // attached when it is the reader; with nothing selected there is no current device.
   void DevListBoxClick();
   // Whether the current device is the reader; leaves its feature report length minus one in
   // str_info_usb as hexadecimal.

@@ -1,21 +1,31 @@
-// Input reports of a hidapi device: read on a thread of their own, handed to the main thread. A
-// named pipe stands in for the hidraw node (one read, one report, as long as each is written
-// whole and read before the next).
+// Input reports of a hidapi device: read by the main thread's event loop when the node has some,
+// with no thread of their own. A named pipe stands in for the hidraw node (one read, one report,
+// as long as each is written whole and read before the next; a write longer than the largest
+// report takes several reads, as several waiting reports do).
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <vector>
 
 #include "reader/hidapi_device.h"
+#include "reader/input_report_reader.h"
 
 namespace {
+
+constexpr size_t kLargestReport = 16384;
+
+qsizetype ThreadsOfThisProcess() {
+  return QDir(QStringLiteral("/proc/self/task"))
+      .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+      .size();
+}
 
 struct Received {
   HidDevice* device;
@@ -96,7 +106,7 @@ TEST_F(HidapiInputReportsTest, ClearingTheHandlerStopsDeliveryAtOnce) {
   Send({0x01});
   ASSERT_TRUE(WaitForReports(1));
 
-  // Once SetOnData returns, the reading thread has ended: nothing more can be handed over.
+  // Once SetOnData returns, nothing more is handed over, not even what is already waiting.
   device.SetOnData({});
   Send({0x02});
   QCoreApplication::processEvents();
@@ -110,22 +120,53 @@ TEST_F(HidapiInputReportsTest, ClearingTheHandlerStopsDeliveryAtOnce) {
   EXPECT_EQ(received.back().data.back(), 0x03);
 }
 
-TEST_F(HidapiInputReportsTest, ReportsStillQueuedWhenTheDeviceIsDestroyedAreDropped) {
-  size_t delivered_before = 0;
-  {
-    HidapiDevice device(Info(false));
-    device.SetOnData(Recorder());
-    for (uint8_t i = 0; i < 20; ++i) Send({i});
-    // Every report has left the pipe: each is delivered or waiting in the event queue.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      int unread = 0;
-      return ::ioctl(writer, FIONREAD, &unread) == 0 && unread == 0;
-    }));
-    delivered_before = received.size();
-  }
+TEST_F(HidapiInputReportsTest, ReportsAreReadOnTheMainThreadWithoutAThreadOfTheirOwn) {
+  const qsizetype threads_before = ThreadsOfThisProcess();
+  HidapiDevice device(Info(false));
+  device.SetOnData(Recorder());
+  EXPECT_EQ(ThreadsOfThisProcess(), threads_before);
+
+  // Everything waiting is read at one wake-up of the event loop.
+  Send(std::vector<uint8_t>(2 * kLargestReport + 1, 0x55));
   QCoreApplication::processEvents();
+  ASSERT_EQ(received.size(), 3u);
+  EXPECT_EQ(received[0].data.size(), kLargestReport);
+  EXPECT_EQ(received[2].data.size(), 1u);
+  EXPECT_EQ(ThreadsOfThisProcess(), threads_before);
+  device.SetOnData({});
+}
+
+TEST_F(HidapiInputReportsTest, AHandlerThatDestroysTheDeviceEndsTheDeliveriesOfThatWakeUp) {
+  auto device = std::make_unique<HidapiDevice>(Info(false));
+  device->SetOnData([&](HidDevice&, uint8_t, const uint8_t* data, uint16_t size) {
+    received.push_back({nullptr, 0, std::vector<uint8_t>(data, data + size), true});
+    device.reset();
+  });
+  Send(std::vector<uint8_t>(2 * kLargestReport, 0x55));
+  ASSERT_TRUE(WaitForReports(1));
   QCoreApplication::processEvents();
-  EXPECT_EQ(received.size(), delivered_before);
+  EXPECT_EQ(received.size(), 1u);
+  EXPECT_EQ(device, nullptr);
+}
+
+TEST_F(HidapiInputReportsTest, ReadingStopsWhenTheNodeEnds) {
+  int error_number = 0;
+  const auto reader = InputReportReader::Start(
+      path,
+      [&](const QByteArray& report) {
+        received.push_back({nullptr, 0, std::vector<uint8_t>(report.begin(), report.end()), true});
+      },
+      &error_number);
+  ASSERT_NE(reader, nullptr);
+  Send({0x01});
+  ASSERT_TRUE(WaitForReports(1));
+  EXPECT_TRUE(reader->IsReading());
+
+  // The last writer goes, as an unplugged device does: the node reports its end.
+  ::close(writer);
+  writer = -1;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !reader->IsReading(); }, 5000));
+  EXPECT_EQ(received.size(), 1u);
 }
 
 TEST_F(HidapiInputReportsTest, ANodeThatCannotBeReadIsReportedAndDeliversNothing) {

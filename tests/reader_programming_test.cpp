@@ -452,6 +452,24 @@ INSTANTIATE_TEST_SUITE_P(Counts, LongListTest,
                          ::testing::Values(CountCase{255, true}, CountCase{256, true},
                                            CountCase{300, true}, CountCase{256, false}));
 
+TEST_F(ProgrammingTest, OnlyTheReaderReadsInputReportsAndStopsWhenTheSelectionMovesOn) {
+  // Before the reader: no feature report, another name, a reader's name with the wrong length.
+  source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard"), 0));
+  source->Attach(FakeHidSource::Device(QStringLiteral("Mouse")));
+  source->Attach(FakeHidSource::Device(QStringLiteral("Kardivo II Pad"), 9));
+  source->Attach(FakeHidSource::Device(QStringLiteral("USB Kardivo III")));
+  source->Attach(FakeHidSource::Device(QStringLiteral("Kardivo III spare")));
+  Scan();
+
+  ASSERT_TRUE(programming.FindReader());
+  EXPECT_EQ(source->input_log, QStringList{QStringLiteral("start fake:USB Kardivo III")});
+
+  list.SetItemIndex(-1);
+  programming.DevListBoxClick();
+  EXPECT_EQ(source->input_log, (QStringList{QStringLiteral("start fake:USB Kardivo III"),
+                                            QStringLiteral("stop fake:USB Kardivo III")}));
+}
+
 TEST_F(ProgrammingTest, AReaderThisUserMayNotOpenIsReportedAsRefusedNotAsMissing) {
   const QString refusal = QStringLiteral(
       "Access to /dev/hidraw3 was refused: this user may not use the device. Install the rule.");
