@@ -18,6 +18,7 @@ namespace {
 
 const QString kHelp = QStringLiteral("help");
 const QString kHelpAll = QStringLiteral("help-all");
+const QString kDevice = QStringLiteral("device");
 
 constexpr int kTrack2PreambleSlot = 1;
 constexpr int kTrack2PostambleSlot = 4;
@@ -48,10 +49,15 @@ Command::Command(CommandSpec spec) : spec_(std::move(spec)) {
   QCommandLineOption help_all(kHelpAll);
   help_all.setFlags(QCommandLineOption::HiddenFromHelp);
   parser_.addOption(help_all);
-  if (!spec_.progress_label.isEmpty())
+  if (!spec_.progress_label.isEmpty()) {
     parser_.addOption({QLatin1String(kEmulateReaderOption),
                        QStringLiteral("Attach an emulated reader (--emulate-reader=FAULT@K,... "
                                       "gives it faults).")});
+    parser_.addOption({kDevice,
+                       QStringLiteral("Use the reader at PATH only (the path 'kardivo list' "
+                                      "shows)."),
+                       QStringLiteral("PATH")});
+  }
 }
 
 Command::~Command() = default;
@@ -66,6 +72,10 @@ void Command::AddValueOption(const QString& name, const QString& description,
 }
 
 CliOutput& Command::Output() { return context_->output; }
+
+QString Command::DevicePath() const {
+  return spec_.progress_label.isEmpty() ? QString() : parser_.value(kDevice);
+}
 
 // Qt's first line names the program's path; ours names the command.
 QString Command::HelpText() const {

@@ -26,7 +26,8 @@ struct CommandSpec {
   QString summary;    // its line in "kardivo --help"
   QString description;
   std::vector<ExitStatus> exit_statuses;
-  // Talks to the reader: takes --emulate-reader and shows a progress bar with this label.
+  // Talks to the reader: takes --emulate-reader and --device PATH, and shows a progress bar with
+  // this label.
   QString progress_label;
 };
 
@@ -60,6 +61,8 @@ class Command {
   QStringList Operands() const { return parser_.positionalArguments(); }
   // The values of --emulate-reader, one emulated reader each.
   const QStringList& EmulateValues() const { return emulate_values_; }
+  // The reader --device names; empty when any reader will do.
+  QString DevicePath() const;
 
   CliContext& Context() { return *context_; }
   CliOutput& Output();

@@ -6,6 +6,7 @@
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/device_choice.h"
 #include "reader/device_identity.h"
 #include "reader/emulate_option.h"
 #include "reader/emulated_reader.h"
@@ -54,7 +55,7 @@ class ListCommand : public Command {
                  QStringLiteral("the attached HID devices"),
                  QStringLiteral("Lists the attached HID devices: which one is the reader, and "
                                 "whether this user may open each."),
-                 {kExitOk, kExitFailure},
+                 {kExitOk, kExitFailure, kExitReaderNotFound},
                  QStringLiteral("Listing")}) {
     AddSwitch(QStringLiteral("json"), QStringLiteral("Print one JSON array."));
   }
@@ -68,10 +69,13 @@ class ListCommand : public Command {
 
     HidDeviceController controller(Context().system_devices);
     for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
+    controller.ListOnly(DevicePath());
     // The first scan runs once the event loop does.
     QEventLoop loop;
     QObject::connect(&controller, &HidDeviceController::DeviceChange, &loop, &QEventLoop::quit);
     loop.exec();
+    if (const QString problem = DeviceChoiceProblem(controller, DevicePath()); !problem.isEmpty())
+      return Fail(kExitReaderNotFound, problem);
 
     const std::vector<HidDeviceInfo> devices = controller.Devices();
     if (IsSet(QStringLiteral("json"))) {

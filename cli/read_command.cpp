@@ -27,7 +27,9 @@ class ReadCommand : public Command {
     if (!Operands().isEmpty()) return UsageError(QStringLiteral("takes no file or other argument"));
     ReaderSession session(Context().system_devices);
     QString error;
-    if (!session.Start(EmulateValues(), QString(), &error)) return Fail(kExitFailure, error);
+    if (const int start = session.Start(EmulateValues(), QString(), DevicePath(), &error);
+        start != kExitOk)
+      return Fail(start, error);
     // The read builds the image first, as the utility does; the default setup always fits.
     SetDefaultSetup();
     SetupRecordTexts texts;

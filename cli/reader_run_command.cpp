@@ -39,8 +39,9 @@ int ReaderRunCommand::Execute() {
 int ReaderRunCommand::RunOnReader() {
   ReaderSession session(Context().system_devices);
   QString error;
-  if (!session.Start(EmulateValues(), TracePath(), &error)) {
-    const int status = Fail(kExitFailure, error);
+  if (const int start = session.Start(EmulateValues(), TracePath(), DevicePath(), &error);
+      start != kExitOk) {
+    const int status = Fail(start, error);
     message_ = LastMessage();
     return status;
   }

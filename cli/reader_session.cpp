@@ -5,6 +5,7 @@
 #include <QEventLoop>
 
 #include "cli/command.h"
+#include "cli/device_choice.h"
 #include "reader/emulate_option.h"
 #include "reader/emulated_reader.h"
 #include "reader/tracing_device.h"
@@ -26,14 +27,15 @@ ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices)
 
 ReaderSession::~ReaderSession() = default;
 
-bool ReaderSession::Start(const QStringList& emulate_values, const QString& trace_path,
-                          QString* error) {
+int ReaderSession::Start(const QStringList& emulate_values, const QString& trace_path,
+                         const QString& device_path, QString* error) {
   auto readers = CreateEmulatedReaders(emulate_values, error);
-  if (!readers) return false;
+  if (!readers) return kExitFailure;
   readers_ = std::move(*readers);
-  if (!trace_path.isEmpty() && !OpenTrace(trace_path, error)) return false;
+  if (!trace_path.isEmpty() && !OpenTrace(trace_path, error)) return kExitFailure;
 
   controller_ = std::make_unique<HidDeviceController>(system_devices_);
+  controller_->ListOnly(device_path);
   for (const auto& reader : readers_) controller_->AddEmulatedReader(reader.get());
   QObject::connect(controller_.get(), &HidDeviceController::DeviceChange,
                    [this] { list_.Rebuild(*controller_); });
@@ -41,7 +43,8 @@ bool ReaderSession::Start(const QStringList& emulate_values, const QString& trac
   QEventLoop loop;
   QObject::connect(controller_.get(), &HidDeviceController::DeviceChange, &loop, &QEventLoop::quit);
   loop.exec();
-  return true;
+  *error = DeviceChoiceProblem(*controller_, device_path);
+  return error->isEmpty() ? kExitOk : kExitReaderNotFound;
 }
 
 bool ReaderSession::OpenTrace(const QString& path, QString* error) {

@@ -24,8 +24,10 @@ class ReaderSession {
   ReaderSession& operator=(const ReaderSession&) = delete;
 
   // Attaches the readers, opens the trace (when a path is given) and waits for the first scan of
-  // the devices. False, with *error set, when a fault text or the trace file is refused.
-  bool Start(const QStringList& emulate_values, const QString& trace_path, QString* error);
+  // the devices; with a device path, lists only that device. The exit status, with *error set,
+  // when a fault text or the trace file is refused, or the device named is not a reader.
+  int Start(const QStringList& emulate_values, const QString& trace_path,
+            const QString& device_path, QString* error);
 
   ReaderProgramming& Programming() { return programming_; }
   // Why the trace could not be written in full; empty when it was (or when there is none).

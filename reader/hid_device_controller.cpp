@@ -48,8 +48,10 @@ void HidDeviceController::Rescan() {
 
 void HidDeviceController::ScanOnce() {
   std::vector<Entry> found;
-  const auto collect = [&found](HidDeviceSource& source) {
-    for (HidDeviceInfo& info : source.Scan()) found.push_back({std::move(info), &source, nullptr});
+  const auto collect = [this, &found](HidDeviceSource& source) {
+    for (HidDeviceInfo& info : source.Scan())
+      if (only_path_.isEmpty() || info.path == only_path_)
+        found.push_back({std::move(info), &source, nullptr});
   };
   for (const auto& source : emulated_sources_) collect(*source);
   for (const auto& source : sources_) collect(*source);

@@ -36,6 +36,9 @@ class HidDeviceController : public QObject {
   // Lists the source's devices after those of sources added before; call Rescan when they change.
   void AddSource(std::unique_ptr<HidDeviceSource> source);
 
+  // Lists only the device at this path (empty: every device); set before the first scan.
+  void ListOnly(const QString& path) { only_path_ = path; }
+
   // Scans now. A scan asked for while one is raising its events runs right after it.
   void Rescan();
 
@@ -66,6 +69,7 @@ class HidDeviceController : public QObject {
   std::unique_ptr<HidDeviceSource> system_source_;
   UdevMonitor* monitor_ = nullptr;
   std::vector<Entry> entries_;
+  QString only_path_;
   bool scanned_ = false;
   bool scanning_ = false;
   bool rescan_pending_ = false;
