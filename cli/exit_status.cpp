@@ -18,6 +18,8 @@ QString Meaning(ExitStatus status) {
       return QStringLiteral("the reader's memory differs from the image");
     case kExitTraceNotWritten:
       return QStringLiteral("the trace file could not be written (the run itself went well)");
+    case kExitNotAllProgrammed:
+      return QStringLiteral("--each: not every reader met was programmed and verified");
     case kExitTransactionFailed:
       return QStringLiteral(
           "a feature-report transaction failed: 11 CRC error, 12 verify error, 13 no reply, "
@@ -52,6 +54,8 @@ QString ExitStatusResult(int status) {
       return QStringLiteral("read-back differs");
     case kExitTraceNotWritten:
       return QStringLiteral("trace not written");
+    case kExitNotAllProgrammed:
+      return QStringLiteral("not all programmed");
     default:
       return status > kExitTransactionFailed ? QStringLiteral("transaction failed")
                                              : QStringLiteral("failed");

@@ -12,6 +12,7 @@ enum ExitStatus : int {
   kExitSequenceTooLong = 4,
   kExitReadBackDiffers = 6,
   kExitTraceNotWritten = 7,
+  kExitNotAllProgrammed = 8,
   kExitTransactionFailed = 10,  // plus last_usb_error: 11 to 15
 };
 

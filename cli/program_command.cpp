@@ -1,12 +1,36 @@
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QJsonObject>
+
 #include "cli/commands.h"
+#include "cli/reader_batch.h"
 #include "cli/reader_run_command.h"
 #include "cli/reader_session.h"
+#include "cli/terminal_ui.h"
+#include "reader/emulate_option.h"
+#include "reader/emulated_reader.h"
 #include "reader/programming.h"
 
 namespace {
 
 const QString kVerify = QStringLiteral("verify");
 const QString kTrace = QStringLiteral("trace");
+const QString kEach = QStringLiteral("each");
+const QString kCount = QStringLiteral("count");
+const QString kLog = QStringLiteral("log");
+const QString kFixed = QStringLiteral("fixed");
+
+// The setup of a batch as its log names it: the file and its SHA-256, or the fixed setup.
+QJsonObject SetupFields(const QStringList& files, const QString& fixed) {
+  if (!fixed.isEmpty()) return {{"fixed_setup", fixed.toInt()}};
+  if (files.isEmpty()) return {{"setup_file", ""}};
+  QFile file(files.front());
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
+  return {{"setup_file", files.front()},
+          {"setup_sha256", QString::fromLatin1(hash.result().toHex())}};
+}
 
 class ProgramCommand : public ReaderRunCommand {
  public:
@@ -19,16 +43,60 @@ class ProgramCommand : public ReaderRunCommand {
                             "when no file is given), or with fixed setup N. Never asks anything: "
                             "a missing reader fails at once."),
              {kExitOk, kExitFailure, kExitReaderNotFound, kExitSetupRejected, kExitSequenceTooLong,
-              kExitReadBackDiffers, kExitTraceNotWritten, kExitTransactionFailed},
+              kExitReadBackDiffers, kExitTraceNotWritten, kExitNotAllProgrammed,
+              kExitTransactionFailed},
              QStringLiteral("Programming")}) {
     AddSwitch(kVerify, QStringLiteral("Read the 105 bytes back afterwards and compare them."));
     AddValueOption(kTrace,
                    QStringLiteral("Write each feature report sent (set) and read (get) to FILE."),
                    QStringLiteral("FILE"));
+    AddSwitch(kEach,
+              QStringLiteral("Program and verify every reader attached or plugged in, several at "
+                             "once, each in a run of its own; Ctrl+C ends the batch."));
+    AddValueOption(kCount, QStringLiteral("With --each: end after N readers."),
+                   QStringLiteral("N"));
+    AddValueOption(kLog, QStringLiteral("With --each: append one JSON line per reader to FILE."),
+                   QStringLiteral("FILE"));
+  }
+
+  int Execute() override {
+    if (!IsSet(kEach)) {
+      if (IsSet(kCount) || IsSet(kLog))
+        return UsageError(QStringLiteral("--count and --log go with --each"));
+      return ReaderRunCommand::Execute();
+    }
+    if (IsSet(kTrace) || !DevicePath().isEmpty())
+      return UsageError(QStringLiteral("--each takes neither --trace nor --device"));
+    bool count_ok = true;
+    const int count = IsSet(kCount) ? Value(kCount).toInt(&count_ok) : 0;
+    if (!count_ok || count < 0 || (IsSet(kCount) && count == 0))
+      return UsageError(QStringLiteral("--count takes a number of readers, 1 or more"));
+    // Refuses a setup that no run could write before any reader is met.
+    if (const int status = LoadSetupChoice(); status != kExitOk) return status;
+    return RunBatch(count);
   }
 
  protected:
   QString TracePath() const override { return Value(kTrace); }
+
+  int RunBatch(int count) {
+    QString error;
+    auto readers = CreateEmulatedReaders(EmulateValues(), &error);
+    if (!readers) return Fail(kExitFailure, error);
+    HidDeviceController controller(Context().system_devices);
+    for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
+    QStringList setup_args = Operands();
+    if (IsSet(kFixed)) setup_args << QStringLiteral("--fixed") << Value(kFixed);
+    ReaderBatch batch(
+        Output(), controller,
+        {QCoreApplication::applicationFilePath(), setup_args,
+         SetupFields(Operands(), Value(kFixed)), count, Value(kLog), EmulateValues()});
+    if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
+    const int status = batch.Run();
+    if (status != kExitOk)
+      Ui().ShowError(QStringLiteral("not every reader was programmed and verified"));
+    return status;
+  }
 
   int Transfer(ReaderProgramming& programming) override {
     const ProgrammingOutcome outcome = programming.ProgramButton(FixedItemIndex());

@@ -14,7 +14,7 @@ class ReaderRunCommand : public SetupCommand {
   explicit ReaderRunCommand(CommandSpec spec);
 
  protected:
-  int Execute() final;
+  int Execute() override;
   // The transfer itself, once the reader session runs; returns the exit status.
   virtual int Transfer(ReaderProgramming& programming) = 0;
   // Where to trace every exchange; empty for no trace.
