@@ -141,7 +141,26 @@ check "the reader's node has the uaccess tag" tagged "$(node_of "$reader_name")"
 check "the other device's node has not" eval '! tagged "$(node_of "$other_name")"'
 check "kardivo list shows the other device, not as the reader" \
   eval 'list_devices | grep "\"name\": *\"$other_name\"" | grep -q "\"reader\": *false"'
+check "program --device with the other device fails with exit 2" \
+  program 2 --fixed 4 --device "$(node_of "$other_name")"
 kill "$other_pid"
 unplug
+
+echo "# a batch of three readers at once"
+batch_pids=
+for n in 1 2 3; do
+  kardivo-virtual-reader --dump "/tmp/batch$n.bin" >/dev/null 2>&1 &
+  batch_pids="$batch_pids $!"
+done
+three_nodes() { [ "$(grep -lx "HID_NAME=$reader_name" /sys/class/hidraw/hidraw*/device/uevent |
+  wc -l)" -eq 3 ]; }
+check "three virtual readers are plugged in" eval 'wait_for 30 three_nodes && udevadm settle --timeout=30'
+check "program --fixed 3 --each --count 3 succeeds" \
+  program 0 --fixed 3 --each --count 3 --log /tmp/batch.jsonl
+check "the log holds three verified entries" [ "$(grep -c '"status":0' /tmp/batch.jsonl)" -eq 3 ]
+for pid in $batch_pids; do kill "$pid" && wait "$pid"; done
+for n in 1 2 3; do
+  check "reader $n's memory is image --fixed 3" eval "cp /tmp/batch$n.bin /tmp/memory.bin && memory_is_image --fixed 3"
+done
 
 finish
