@@ -69,7 +69,12 @@ ReaderBatch::~ReaderBatch() = default;
 bool ReaderBatch::OpenLog(QString* error) {
   if (options_.log_path.isEmpty()) return true;
   log_.setFileName(options_.log_path);
-  if (log_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return true;
+  // A device (/dev/stdout) cannot seek to its end: it is written as it is.
+  const QIODevice::OpenMode append =
+      QFileInfo(options_.log_path).isFile() || !QFileInfo::exists(options_.log_path)
+          ? QIODevice::Append
+          : QIODevice::NotOpen;
+  if (log_.open(QIODevice::WriteOnly | append | QIODevice::Text)) return true;
   *error = QStringLiteral("cannot write the log %1: %2").arg(options_.log_path, log_.errorString());
   return false;
 }
@@ -155,11 +160,12 @@ void ReaderBatch::Ended(Worker* worker) {
 
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));
   const QString where = identity.value(QStringLiteral("physical_path")).toString();
-  output_.Out(QStringLiteral("%1%2  %3  %4 s%5")
-                  .arg(worker->device.path,
-                       where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
-                       QString::number(seconds, 'f', 1),
-                       status == kExitOk ? QString() : QStringLiteral("  ") + message.simplified()));
+  output_.Out(
+      QStringLiteral("%1%2  %3  %4 s%5")
+          .arg(worker->device.path,
+               where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
+               QString::number(seconds, 'f', 1),
+               status == kExitOk ? QString() : QStringLiteral("  ") + message.simplified()));
   if (status != kExitOk) all_ok_ = false;
   ++finished_;
 
@@ -194,8 +200,14 @@ void ReaderBatch::DrawLive() {
   live_shown_ = true;
 }
 
+// A log that cannot be written is told once; the readers' runs go on, but the batch is not a
+// success.
 void ReaderBatch::Log(const QJsonObject& entry) {
   if (!log_.isOpen()) return;
-  log_.write(QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n');
-  log_.flush();
+  const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+  if (log_.write(line) == line.size() && log_.flush()) return;
+  output_.Err(QStringLiteral("kardivo program: cannot write the log %1: %2")
+                  .arg(log_.fileName(), log_.errorString()));
+  log_.close();
+  all_ok_ = false;
 }

@@ -137,6 +137,17 @@ TEST_F(CliBatchTest, CountEndsTheBatchAndTheLogNamesTheSetupFile) {
   }
 }
 
+// A log that cannot be written: told, and the batch is no success although the run went well.
+TEST_F(CliBatchTest, ALogThatCannotBeWrittenIsTold) {
+  QProcess process;
+  Start(process, {"program", "--each", "--count", "1", "--log", "/dev/full", kEmulate});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 8);
+  EXPECT_TRUE(process.readAllStandardOutput().startsWith("emulated:1  done  "));
+  EXPECT_TRUE(process.readAllStandardError().startsWith(
+      "kardivo program: cannot write the log /dev/full: "));
+}
+
 // Whether the process has its own SIGINT handler in place (bit 1 of the caught signals).
 bool CatchesInterrupt(const QString& pid) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
