@@ -13,6 +13,7 @@
 #include "cli/cli_output.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
+#include "cli/output_file_kind.h"
 #include "reader/device_identity.h"
 #include "reader/hid_device_controller.h"
 
@@ -68,6 +69,10 @@ ReaderBatch::~ReaderBatch() = default;
 
 bool ReaderBatch::OpenLog(QString* error) {
   if (options_.log_path.isEmpty()) return true;
+  if (!IsWritableOutputKind(options_.log_path)) {
+    *error = QStringLiteral("the log %1 is not a regular file").arg(options_.log_path);
+    return false;
+  }
   log_.setFileName(options_.log_path);
   // A device (/dev/stdout) cannot seek to its end: it is written as it is.
   const QIODevice::OpenMode append =

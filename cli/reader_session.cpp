@@ -1,26 +1,13 @@
 #include "cli/reader_session.h"
 
-#include <sys/stat.h>
-
 #include <QEventLoop>
 
 #include "cli/command.h"
 #include "cli/device_choice.h"
+#include "cli/output_file_kind.h"
 #include "reader/emulate_option.h"
 #include "reader/emulated_reader.h"
 #include "reader/tracing_device.h"
-
-namespace {
-
-// Opening a FIFO or a socket to write would wait for a reader at the other end; a directory
-// cannot be written. Regular files and character devices (/dev/stderr, /dev/null) are fine.
-bool WritableKind(const QString& path) {
-  struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return true;  // to be created
-  return S_ISREG(info.st_mode) || S_ISCHR(info.st_mode);
-}
-
-}  // namespace
 
 ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices)
     : system_devices_(system_devices) {}
@@ -48,7 +35,7 @@ int ReaderSession::Start(const QStringList& emulate_values, const QString& trace
 }
 
 bool ReaderSession::OpenTrace(const QString& path, QString* error) {
-  if (!WritableKind(path)) {
+  if (!IsWritableOutputKind(path)) {
     *error = QStringLiteral("the trace file %1 is not a regular file").arg(path);
     return false;
   }

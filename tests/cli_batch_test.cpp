@@ -3,6 +3,7 @@
 // length through KARDIVO_WAIT_PERCENT so that no worker takes the protocol's real seconds.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -146,6 +147,20 @@ TEST_F(CliBatchTest, ALogThatCannotBeWrittenIsTold) {
   EXPECT_TRUE(process.readAllStandardOutput().startsWith("emulated:1  done  "));
   EXPECT_TRUE(process.readAllStandardError().startsWith(
       "kardivo program: cannot write the log /dev/full: "));
+}
+
+// A named pipe as the log would block the batch until a reader opened it: refused before any run.
+TEST_F(CliBatchTest, ALogThatIsANamedPipeIsRefusedAtOnce) {
+  const QString pipe = Path(QStringLiteral("log.pipe"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  QProcess process;
+  Start(process, {"program", "--each", "--log", pipe, kEmulate});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardOutput(), "");
+  EXPECT_EQ(
+      process.readAllStandardError(),
+      QStringLiteral("kardivo program: the log %1 is not a regular file\n").arg(pipe).toUtf8());
 }
 
 // Whether the process has its own SIGINT handler in place (bit 1 of the caught signals).

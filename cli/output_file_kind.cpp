@@ -1,0 +1,11 @@
+#include "cli/output_file_kind.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+
+bool IsWritableOutputKind(const QString& path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return true;  // to be created
+  return S_ISREG(info.st_mode) || S_ISCHR(info.st_mode);
+}
