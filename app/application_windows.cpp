@@ -1,6 +1,7 @@
 #include "app/application_windows.h"
 
 #include "app/about_window.h"
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/qt_user_interface.h"
 #include "reader/status.h"
@@ -12,6 +13,9 @@ ApplicationWindows::ApplicationWindows(const QString& program_file, QtUserInterf
       formTestKeys(std::make_unique<TformTestKeys>()),
       StatusForm(std::make_unique<TStatusForm>()) {
   frmSettings->SetCompanions(frmAbout.get(), formTestKeys.get());
+  for (QWidget* window : std::initializer_list<QWidget*>{frmSettings.get(), frmAbout.get(),
+                                                         formTestKeys.get(), StatusForm.get()})
+    MirrorPlacedControls(window);
   if (ui != nullptr) {
     ui->SetDialogParent(frmSettings.get());
     ui->SetStatusForm(StatusForm.get());

@@ -16,11 +16,15 @@ const QString kHelp = QStringLiteral(
     "                                  hardware; each switch attaches one more. Faults: noreply,\n"
     "                                  crc, verify, sendfail, unplug, slow, forget, each at\n"
     "                                  transaction K counted from 0\n"
+    "  --lang=he|en                    the language of the windows (by default the locale's;\n"
+    "                                  English where there is no translation)\n"
     "  -h, --help                      show this help and end\n"
     "  -v, --version                   show the version and end\n"
     "\n"
     "Installed, it keeps its general settings and the setup files named without a folder in\n"
     "$XDG_CONFIG_HOME/kardivo-setup/ (~/.config/kardivo-setup/). See kardivo-setup(1).\n");
+
+const QStringList kLanguages = {QStringLiteral("he"), QStringLiteral("en")};
 
 }  // namespace
 
@@ -31,7 +35,9 @@ SetupCommandLine ParseSetupCommandLine(QStringList args) {
   QCommandLineParser parser;
   const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QString());
+  const QCommandLineOption lang(QStringLiteral("lang"), QString(), QStringLiteral("LANGUAGE"));
   parser.addOption(help);
+  parser.addOption(lang);
   parser.addOption(version);
   if (!parser.parse(args)) {
     result.exit_status = 1;
@@ -42,6 +48,12 @@ SetupCommandLine ParseSetupCommandLine(QStringList args) {
     result.text =
         QStringLiteral("kardivo-setup: unexpected argument '%1'\nTry 'kardivo-setup --help'.\n")
             .arg(parser.positionalArguments().front());
+  } else if (parser.isSet(lang) && !kLanguages.contains(parser.value(lang))) {
+    result.exit_status = 1;
+    result.text =
+        QStringLiteral(
+            "kardivo-setup: unknown language '%1' (he or en)\nTry 'kardivo-setup --help'.\n")
+            .arg(parser.value(lang));
   } else if (parser.isSet(help)) {
     result.exit_status = 0;
     result.text = kHelp;
@@ -49,5 +61,6 @@ SetupCommandLine ParseSetupCommandLine(QStringList args) {
     result.exit_status = 0;
     result.text = QStringLiteral("kardivo-setup " KARDIVO_VERSION "\n");
   }
+  result.language = parser.value(lang);
   return result;
 }

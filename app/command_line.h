@@ -12,8 +12,10 @@ struct SetupCommandLine {
   QString text;
   // One value per --emulate-reader switch (empty for the bare switch).
   QStringList emulated_readers;
+  // The language --lang asks for ("he" or "en"); empty for the locale's.
+  QString language;
 };
 
 // Parses the arguments, the program's name first. The switches are --help (-h), --version (-v)
-// and --emulate-reader[=FAULT@K,...]; anything else is an error.
+// --lang=he|en and --emulate-reader[=FAULT@K,...]; anything else is an error.
 SetupCommandLine ParseSetupCommandLine(QStringList args);

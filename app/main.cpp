@@ -4,6 +4,7 @@
 #include "app/application_title.h"
 #include "app/application_windows.h"
 #include "app/command_line.h"
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/qt_user_interface.h"
 #include "reader/emulate_option.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("kardivo-setup"));
   const SetupCommandLine command_line = ParseSetupCommandLine(QApplication::arguments());
   if (command_line.exit_status) return Answer(command_line);
+
+  InstallLanguage(command_line.language);
 
   QtUserInterface ui;
   State().ui = &ui;

@@ -52,7 +52,7 @@ void TfrmSettings::MirrorDevListBox(bool rebuilt) {
 void TfrmSettings::HidCtrlArrival(const HidDeviceInfo& device) {
   const QString name = DeviceName(device);
   if (name.contains(QLatin1String("Kardivo II"), Qt::CaseSensitive))
-    ui_->StatusBar1->showMessage(QStringLiteral(" **  ") + name + QStringLiteral(" Detected **"));
+    ui_->StatusBar1->showMessage(tr(" **  %1 Detected **").arg(name));
 }
 
 // Any "Kardivo" device clears the text, though only a "Kardivo II" one sets it.

@@ -29,7 +29,7 @@ QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QStrin
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("mcr config (*.stp)"));
+  dialog.setNameFilter(QCoreApplication::translate("QtUserInterface", "mcr config (*.stp)"));
   dialog.setDefaultSuffix(QStringLiteral("stp"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.selectFile(last_name);

@@ -8,7 +8,7 @@ namespace {
 QString UnknownTokensText(const QString& text) {
   QStringList shown;
   for (const QString& token : UnknownTokens(text)) {
-    const QString readable = token == QStringLiteral(" ") ? QStringLiteral("a typed space") : token;
+    const QString readable = token == QStringLiteral(" ") ? ByteBudget::tr("a typed space") : token;
     if (!shown.contains(readable)) shown << readable;
   }
   return shown.join(QStringLiteral(", "));
@@ -21,7 +21,7 @@ void ShowSize(QLabel* size, const QString& text) {
                      : ByteBudget::SizeText(bytes));
   size->setStyleSheet(over ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
   size->setToolTip(
-      over ? QStringLiteral("Too long: the reader holds at most %1 bytes").arg(kMaxSequenceBytes)
+      over ? ByteBudget::tr("Too long: the reader holds at most %1 bytes").arg(kMaxSequenceBytes)
            : QString());
   size->setProperty("overLimit", over);
 }
@@ -37,7 +37,7 @@ ByteBudget::ByteBudget(Sequence preamble, Sequence postamble, QLabel* hint)
 }
 
 QString ByteBudget::SizeText(int bytes) {
-  return QStringLiteral("%1 / %2 bytes").arg(bytes).arg(kMaxSequenceBytes);
+  return tr("%1 / %2 bytes").arg(bytes).arg(kMaxSequenceBytes);
 }
 
 void ByteBudget::Watch(const Sequence& sequence) {
@@ -50,10 +50,10 @@ void ByteBudget::Update() {
   ShowSize(postamble_.size, postamble_.text->text());
   QStringList parts;
   if (const QString unknown = UnknownTokensText(preamble_.text->text()); !unknown.isEmpty())
-    parts << QStringLiteral("preamble: ") + unknown;
+    parts << tr("preamble: ") + unknown;
   if (const QString unknown = UnknownTokensText(postamble_.text->text()); !unknown.isEmpty())
-    parts << QStringLiteral("postamble: ") + unknown;
+    parts << tr("postamble: ") + unknown;
   hint_->setText(parts.isEmpty() ? QString()
-                                 : QStringLiteral("Names no reader key, types nothing - ") +
+                                 : tr("Names no reader key, types nothing - ") +
                                        parts.join(QStringLiteral("; ")));
 }

@@ -1,0 +1,702 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="he_IL">
+<context>
+    <name>ByteBudget</name>
+    <message>
+        <source>a typed space</source>
+        <translation>רווח מוקלד</translation>
+    </message>
+    <message>
+        <source>Too long: the reader holds at most %1 bytes</source>
+        <translation>ארוך מדי: הקורא מחזיק לכל היותר %1 בתים</translation>
+    </message>
+    <message>
+        <source>%1 / %2 bytes</source>
+        <translation>%1 / %2 בתים</translation>
+    </message>
+    <message>
+        <source>preamble: </source>
+        <translation>פריאמבל: </translation>
+    </message>
+    <message>
+        <source>postamble: </source>
+        <translation>פוסטאמבל: </translation>
+    </message>
+    <message>
+        <source>Names no reader key, types nothing - </source>
+        <translation>אינו שם של מקש בקורא, לא יוקלד דבר - </translation>
+    </message>
+</context>
+<context>
+    <name>QtUserInterface</name>
+    <message>
+        <source>mcr config (*.stp)</source>
+        <translation>הגדרות קורא (*.stp)</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusForm</name>
+    <message>
+        <source>Programming Orvel USB Kardivo III.  Please wait until completed...</source>
+        <translation>מתכנת את Orvel USB Kardivo III.  נא להמתין לסיום...</translation>
+    </message>
+</context>
+<context>
+    <name>TformTestKeys</name>
+    <message>
+        <source>Test Keys</source>
+        <translation>בדיקת מקשים</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>סגור</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>נקה</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAbout</name>
+    <message>
+        <source>About</source>
+        <translation>אודות</translation>
+    </message>
+    <message>
+        <source>Orvel USB Kardivo III</source>
+        <translation>Orvel USB Kardivo III</translation>
+    </message>
+    <message>
+        <source>Magnetic Card Reader Setup  </source>
+        <translation>הגדרת קורא כרטיסים מגנטיים  </translation>
+    </message>
+    <message>
+        <source>Version 2.00</source>
+        <translation>גרסה 2.00</translation>
+    </message>
+    <message>
+        <source>Copyright (C) Orvel. All rights reserved.</source>
+        <translation>זכויות יוצרים (C) Orvel. כל הזכויות שמורות.</translation>
+    </message>
+    <message>
+        <source>Orvel</source>
+        <translation>Orvel</translation>
+    </message>
+    <message>
+        <source>Telephone: see the maker&apos;s web site</source>
+        <translation>טלפון: ראו באתר היצרן</translation>
+    </message>
+    <message>
+        <source>Fax: see the maker&apos;s web site</source>
+        <translation>פקס: ראו באתר היצרן</translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;אישור</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmSettings</name>
+    <message>
+        <source>USB Kardivo II Setup Utility</source>
+        <translation>תוכנת הגדרה ל-USB Kardivo II</translation>
+    </message>
+    <message>
+        <source>Tracks Setup</source>
+        <translation>הגדרת מסלולים</translation>
+    </message>
+    <message>
+        <source>ISO Track 1</source>
+        <translation>מסלול ISO 1</translation>
+    </message>
+    <message>
+        <source>ISO Track 2</source>
+        <translation>מסלול ISO 2</translation>
+    </message>
+    <message>
+        <source>ISO Track 3</source>
+        <translation>מסלול ISO 3</translation>
+    </message>
+    <message>
+        <source>AAMVA (Driver&apos;s License)</source>
+        <translation>AAMVA (רישיון נהיגה)</translation>
+    </message>
+    <message>
+        <source>General Parameters</source>
+        <translation>פרמטרים כלליים</translation>
+    </message>
+    <message>
+        <source>Add CHECKSUM to data</source>
+        <translation>הוסף CHECKSUM לנתונים</translation>
+    </message>
+    <message>
+        <source>BF Special Checksum Mode</source>
+        <translation>מצב Checksum מיוחד BF</translation>
+    </message>
+    <message>
+        <source>Track 2 data format</source>
+        <translation>תבנית נתוני מסלול 2</translation>
+    </message>
+    <message>
+        <source>Min Characters Allowed in Track 2: </source>
+        <translation>מינימום תווים במסלול 2: </translation>
+    </message>
+    <message>
+        <source>Max Characters Allowed in Track 2: </source>
+        <translation>מקסימום תווים במסלול 2: </translation>
+    </message>
+    <message>
+        <source>Send from position:</source>
+        <translation>שלח החל ממיקום:</translation>
+    </message>
+    <message>
+        <source>Number of characters to send:</source>
+        <translation>מספר התווים לשליחה:</translation>
+    </message>
+    <message>
+        <source>Preamble &amp;&amp; Postamble Strings</source>
+        <translation>מחרוזות פריאמבל ופוסטאמבל</translation>
+    </message>
+    <message>
+        <source>Track 1 Preamble:</source>
+        <translation>פריאמבל מסלול 1:</translation>
+    </message>
+    <message>
+        <source>Track 1 Postamble:</source>
+        <translation>פוסטאמבל מסלול 1:</translation>
+    </message>
+    <message>
+        <source>Track 3 Preamble:</source>
+        <translation>פריאמבל מסלול 3:</translation>
+    </message>
+    <message>
+        <source>Track 3 Postamble:</source>
+        <translation>פוסטאמבל מסלול 3:</translation>
+    </message>
+    <message>
+        <source>Track 2 Preamble:</source>
+        <translation>פריאמבל מסלול 2:</translation>
+    </message>
+    <message>
+        <source>lblTrack2Preamble</source>
+        <translation>lblTrack2Preamble</translation>
+    </message>
+    <message>
+        <source>Track 2 Postamble:</source>
+        <translation>פוסטאמבל מסלול 2:</translation>
+    </message>
+    <message>
+        <source>lblTrack2Postamble</source>
+        <translation>lblTrack2Postamble</translation>
+    </message>
+    <message>
+        <source>&lt;-Delete</source>
+        <translation>מחק מקש</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>ללא</translation>
+    </message>
+    <message>
+        <source>Ctrl</source>
+        <translation>Ctrl</translation>
+    </message>
+    <message>
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message>
+        <source>Alt</source>
+        <translation>Alt</translation>
+    </message>
+    <message>
+        <source>+</source>
+        <translation>+</translation>
+    </message>
+    <message>
+        <source>Esc</source>
+        <translation>Esc</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>F2</source>
+        <translation>F2</translation>
+    </message>
+    <message>
+        <source>F3</source>
+        <translation>F3</translation>
+    </message>
+    <message>
+        <source>F4</source>
+        <translation>F4</translation>
+    </message>
+    <message>
+        <source>F5</source>
+        <translation>F5</translation>
+    </message>
+    <message>
+        <source>F6</source>
+        <translation>F6</translation>
+    </message>
+    <message>
+        <source>F7</source>
+        <translation>F7</translation>
+    </message>
+    <message>
+        <source>F8</source>
+        <translation>F8</translation>
+    </message>
+    <message>
+        <source>F9</source>
+        <translation>F9</translation>
+    </message>
+    <message>
+        <source>F10</source>
+        <translation>F10</translation>
+    </message>
+    <message>
+        <source>F11</source>
+        <translation>F11</translation>
+    </message>
+    <message>
+        <source>F12</source>
+        <translation>F12</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Insert</source>
+        <translation>Insert</translation>
+    </message>
+    <message>
+        <source>Home</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>PgUp</source>
+        <translation>PgUp</translation>
+    </message>
+    <message>
+        <source>PgDn</source>
+        <translation>PgDn</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>End</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Left</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Right</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>Up</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>Down</translation>
+    </message>
+    <message>
+        <source>`</source>
+        <translation>`</translation>
+    </message>
+    <message>
+        <source>~</source>
+        <translation>~</translation>
+    </message>
+    <message>
+        <source>[</source>
+        <translation>[</translation>
+    </message>
+    <message>
+        <source>{</source>
+        <translation>{</translation>
+    </message>
+    <message>
+        <source>]</source>
+        <translation>]</translation>
+    </message>
+    <message>
+        <source>}</source>
+        <translation>}</translation>
+    </message>
+    <message>
+        <source>;</source>
+        <translation>;</translation>
+    </message>
+    <message>
+        <source>:</source>
+        <translation>:</translation>
+    </message>
+    <message>
+        <source>&apos;</source>
+        <translation>&apos;</translation>
+    </message>
+    <message>
+        <source>&quot;</source>
+        <translation>&quot;</translation>
+    </message>
+    <message>
+        <source>,</source>
+        <translation>,</translation>
+    </message>
+    <message>
+        <source>&lt;</source>
+        <translation>&lt;</translation>
+    </message>
+    <message>
+        <source>.</source>
+        <translation>.</translation>
+    </message>
+    <message>
+        <source>&gt;</source>
+        <translation>&gt;</translation>
+    </message>
+    <message>
+        <source>/</source>
+        <translation>/</translation>
+    </message>
+    <message>
+        <source>?</source>
+        <translation>?</translation>
+    </message>
+    <message>
+        <source>!</source>
+        <translation>!</translation>
+    </message>
+    <message>
+        <source>@</source>
+        <translation>@</translation>
+    </message>
+    <message>
+        <source>#</source>
+        <translation>#</translation>
+    </message>
+    <message>
+        <source>$</source>
+        <translation>$</translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation>%</translation>
+    </message>
+    <message>
+        <source>^</source>
+        <translation>^</translation>
+    </message>
+    <message>
+        <source>&amp;</source>
+        <translation>&amp;</translation>
+    </message>
+    <message>
+        <source>*</source>
+        <translation>*</translation>
+    </message>
+    <message>
+        <source>(</source>
+        <translation>(</translation>
+    </message>
+    <message>
+        <source>)</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation>-</translation>
+    </message>
+    <message>
+        <source>_</source>
+        <translation>_</translation>
+    </message>
+    <message>
+        <source>=</source>
+        <translation>=</translation>
+    </message>
+    <message>
+        <source>\</source>
+        <translation>\</translation>
+    </message>
+    <message>
+        <source>|</source>
+        <translation>|</translation>
+    </message>
+    <message>
+        <source>q</source>
+        <translation>q</translation>
+    </message>
+    <message>
+        <source>w</source>
+        <translation>w</translation>
+    </message>
+    <message>
+        <source>e</source>
+        <translation>e</translation>
+    </message>
+    <message>
+        <source>r</source>
+        <translation>r</translation>
+    </message>
+    <message>
+        <source>t</source>
+        <translation>t</translation>
+    </message>
+    <message>
+        <source>y</source>
+        <translation>y</translation>
+    </message>
+    <message>
+        <source>u</source>
+        <translation>u</translation>
+    </message>
+    <message>
+        <source>i</source>
+        <translation>i</translation>
+    </message>
+    <message>
+        <source>o</source>
+        <translation>o</translation>
+    </message>
+    <message>
+        <source>p</source>
+        <translation>p</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>d</source>
+        <translation>d</translation>
+    </message>
+    <message>
+        <source>f</source>
+        <translation>f</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>j</source>
+        <translation>j</translation>
+    </message>
+    <message>
+        <source>k</source>
+        <translation>k</translation>
+    </message>
+    <message>
+        <source>l</source>
+        <translation>l</translation>
+    </message>
+    <message>
+        <source>z</source>
+        <translation>z</translation>
+    </message>
+    <message>
+        <source>x</source>
+        <translation>x</translation>
+    </message>
+    <message>
+        <source>c</source>
+        <translation>c</translation>
+    </message>
+    <message>
+        <source>v</source>
+        <translation>v</translation>
+    </message>
+    <message>
+        <source>b</source>
+        <translation>b</translation>
+    </message>
+    <message>
+        <source>n</source>
+        <translation>n</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>2</source>
+        <translation>2</translation>
+    </message>
+    <message>
+        <source>3</source>
+        <translation>3</translation>
+    </message>
+    <message>
+        <source>4</source>
+        <translation>4</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>5</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation>6</translation>
+    </message>
+    <message>
+        <source>7</source>
+        <translation>7</translation>
+    </message>
+    <message>
+        <source>8</source>
+        <translation>8</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>9</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation>0</translation>
+    </message>
+    <message>
+        <source>Add key</source>
+        <translation>הוסף מקש</translation>
+    </message>
+    <message>
+        <source>Select Reader Setup - בחר את ההגדרה המתאימה</source>
+        <translation>בחר את ההגדרה המתאימה לקורא</translation>
+    </message>
+    <message>
+        <source>1. MCR Data + Enter</source>
+        <translation>1. נתוני הכרטיס + Enter</translation>
+    </message>
+    <message>
+        <source>2. MCR Data without Enter</source>
+        <translation>2. נתוני הכרטיס ללא Enter</translation>
+    </message>
+    <message>
+        <source>3. Macabbi/Clicks - קופת חולים/קליקס/מכבי</source>
+        <translation>3. Macabbi/Clicks - קופת חולים/קליקס/מכבי</translation>
+    </message>
+    <message>
+        <source>4. Analiza/Yarpa - אנליזה/ירפא/בתי מרקחת</source>
+        <translation>4. Analiza/Yarpa - אנליזה/ירפא/בתי מרקחת</translation>
+    </message>
+    <message>
+        <source>5. BF + ?/NetPOS</source>
+        <translation>5. BF + ?/NetPOS</translation>
+    </message>
+    <message>
+        <source>6. Hashavshevet - חשבשבת</source>
+        <translation>6. Hashavshevet - חשבשבת</translation>
+    </message>
+    <message>
+        <source>7. Tranzila - טרנזילה</source>
+        <translation>7. Tranzila - טרנזילה</translation>
+    </message>
+    <message>
+        <source>8. IBM קופה רושמת</source>
+        <translation>8. IBM קופה רושמת</translation>
+    </message>
+    <message>
+        <source>9. ? + MCR Data</source>
+        <translation>9. ? + נתוני הכרטיס</translation>
+    </message>
+    <message>
+        <source>10. NIKUV - ניקוב</source>
+        <translation>10. NIKUV - ניקוב</translation>
+    </message>
+    <message>
+        <source>11. ISUMIM - א.ח יישומים</source>
+        <translation>11. ISUMIM - א.ח יישומים</translation>
+    </message>
+    <message>
+        <source>Program Orvel USB Kardivo III</source>
+        <translation>תכנת את Orvel USB Kardivo III</translation>
+    </message>
+    <message>
+        <source>Read</source>
+        <translation>קרא</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;קובץ</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>&amp;אודות</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;חדש</translation>
+    </message>
+    <message>
+        <source>Ctrl+N</source>
+        <translation>Ctrl+N</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;פתח</translation>
+    </message>
+    <message>
+        <source>Ctrl+O</source>
+        <translation>Ctrl+O</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;שמור</translation>
+    </message>
+    <message>
+        <source>Ctrl+S</source>
+        <translation>Ctrl+S</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>שמור &amp;בשם...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;יציאה</translation>
+    </message>
+    <message>
+        <source>Custom Setup</source>
+        <translation>הגדרה מותאמת</translation>
+    </message>
+    <message>
+        <source>Fixed Setup</source>
+        <translation>הגדרה קבועה</translation>
+    </message>
+    <message>
+        <source>&amp;Test</source>
+        <translation>&amp;בדיקה</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;אודות...</translation>
+    </message>
+    <message>
+        <source> **  %1 Detected **</source>
+        <translation> **  זוהה %1 **</translation>
+    </message>
+</context>
+</TS>
