@@ -6,6 +6,7 @@
 #include <QProgressBar>
 
 #include "app/application_title.h"
+#include "app/message_texts.h"
 #include "reader/status.h"
 
 namespace {
@@ -19,7 +20,7 @@ QString DisplayText(const QString& text) {
 
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons) {
-  QMessageBox box(icon, kApplicationTitle, DisplayText(text), buttons, parent);
+  QMessageBox box(icon, kApplicationTitle, DisplayText(TranslatedMessage(text)), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }

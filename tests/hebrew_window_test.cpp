@@ -10,8 +10,12 @@
 #include "app/about_window.h"
 #include "app/command_line.h"
 #include "app/language.h"
+#include "app/message_texts.h"
+#include "keys/sequence_encoder.h"
 #include "keys/touch_keyboard.h"
+#include "reader/programming.h"
 #include "reader/status.h"
+#include "setup/setup_files.h"
 #include "testkeys/tstkeys.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"
@@ -123,10 +127,24 @@ TEST_F(HebrewWindowTest, NoTextRunsPastItsControl) {
   }
 }
 
+TEST_F(HebrewWindowTest, FixedMessagesAreTranslatedAndOthersShownAsTheyAre) {
+  for (const QString& message :
+       {kCompletedMessage, kNoSetupSelectedMessage, kConnectReaderPrompt, kReaderNotFoundPrompt,
+        kPreambleTooLongMessage, kPostambleTooLongMessage, kOldSetupFileMessage,
+        kOldGeneralSettingsMessage, kWriteErrorMessage})
+    EXPECT_NE(TranslatedMessage(message), message) << "no Hebrew for: " << message.toStdString();
+  EXPECT_EQ(
+      TranslatedMessage(kReaderNotFoundPrompt),
+      QStringLiteral("USB Kardivo III לא נמצא.\r\rחברו את USB Kardivo III ליציאת USB ונסו שוב."));
+  const QString named = QStringLiteral("Cannot open /tmp/x.stp: No such file");
+  EXPECT_EQ(TranslatedMessage(named), named);
+}
+
 TEST(LanguageTest, EnglishAndUnknownLanguagesKeepTheSourceTexts) {
   for (const QString& language : {QStringLiteral("en"), QStringLiteral("fr")}) {
     EXPECT_FALSE(InstallLanguage(language)) << language.toStdString();
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(TranslatedMessage(kCompletedMessage), kCompletedMessage);
   }
 }
 

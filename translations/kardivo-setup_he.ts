@@ -29,6 +29,45 @@
     </message>
 </context>
 <context>
+    <name>Messages</name>
+    <message>
+        <source>USB Kardivo III programming completed ok.</source>
+        <translation>תכנות USB Kardivo III הושלם בהצלחה.</translation>
+    </message>
+    <message>
+        <source>No Setup selected !! לא נבחרה אף הגדרה</source>
+        <translation>לא נבחרה אף הגדרה !!</translation>
+    </message>
+    <message>
+        <source>Make sure USB Kardivo III is connected, <byte value="xd"/>and press OK to start programming...</source>
+        <translation>ודאו ש-USB Kardivo III מחובר,<byte value="xd"/>ולחצו אישור כדי להתחיל בתכנות...</translation>
+    </message>
+    <message>
+        <source>USB Kardivo III not found.<byte value="xd"/><byte value="xd"/>Connect USB Kardivo III to USB Port and try again.</source>
+        <translation>USB Kardivo III לא נמצא.<byte value="xd"/><byte value="xd"/>חברו את USB Kardivo III ליציאת USB ונסו שוב.</translation>
+    </message>
+    <message>
+        <source>Not enough memory in USB Reader for Preamble !!</source>
+        <translation>אין די זיכרון בקורא ה-USB עבור הפריאמבל !!</translation>
+    </message>
+    <message>
+        <source>Not enough memory in USB Reader for Postamble !!</source>
+        <translation>אין די זיכרון בקורא ה-USB עבור הפוסטאמבל !!</translation>
+    </message>
+    <message>
+        <source>Old setup file. Started with default</source>
+        <translation>קובץ הגדרות ישן. נפתח עם ברירת המחדל</translation>
+    </message>
+    <message>
+        <source>Old MCR definitions file. Started with default</source>
+        <translation>קובץ הגדרות קורא ישן. נפתח עם ברירת המחדל</translation>
+    </message>
+    <message>
+        <source>Error writing setup file</source>
+        <translation>שגיאה בכתיבת קובץ ההגדרות</translation>
+    </message>
+</context>
+<context>
     <name>QtUserInterface</name>
     <message>
         <source>mcr config (*.stp)</source>
