@@ -34,7 +34,8 @@ bool InstallLanguage(const QString& forced_language) {
   if (QtTranslator().load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
     QCoreApplication::installTranslator(&QtTranslator());
-  QGuiApplication::setLayoutDirection(locale.textDirection());
+  // The direction of the language found, which may be that of the messages locale only.
+  QGuiApplication::setLayoutDirection(QLocale(ProgramTranslator().language()).textDirection());
   return true;
 }
 
