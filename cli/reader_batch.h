@@ -23,7 +23,7 @@ struct BatchOptions {
   QJsonObject setup_fields;    // the setup as the log names it
   int count = 0;               // readers to program; 0 until Ctrl+C
   QString log_path;            // JSON lines appended; empty for none
-  QStringList emulate_values;  // the spec of emulated reader N is value N - 1
+  QStringList emulate_values;  // the faults of emulated reader N are value N - 1
 };
 
 // Programs every reader the controller lists and every one plugged in later, each in a worker
