@@ -165,6 +165,13 @@ void TfrmSettings::PredefinedSetup1Click() {
 
 void TfrmSettings::About1Click() { RunWhileShown(about_); }
 
+void TfrmSettings::Test1Click() {
+  if (test_keys_ == nullptr) return;
+  // Every opening starts empty, whatever the last one left.
+  test_keys_->btnClrClick();
+  RunWhileShown(test_keys_);
+}
+
 void TfrmSettings::RunWhileShown(QWidget* window) {
   setEnabled(false);
   window->show();

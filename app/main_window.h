@@ -82,7 +82,7 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<RadioGroup> setup_radio_group_;
   std::unique_ptr<RadioGroup> key_source_;
   std::unique_ptr<WindowSequenceTexts> sequence_texts_;
-  // Sequence editing and the keyboard capture (keys/sequence_editing.cpp).
+  // Sequence editing and the keyboard capture (app/sequence_editing.cpp).
   void ConnectSequenceEditing();
   void StartKeyboardCapture();
   void FormDestroy();
