@@ -1,8 +1,9 @@
+#include "app/form_transfer.h"
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include "app/clamping_spin_box.h"
-#include "app/main_window.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
@@ -66,9 +67,9 @@ void StoreSlotText(const QString& text, ShortStr& field) {
 
 }  // namespace
 
-void TfrmSettings::SetupToForm() {
+void FormTransfer::SetupToForm() {
   T_setup_data& setup = State().setup_data;
-  Ui::TfrmSettings& ui = Controls();
+  Ui::TfrmSettings& ui = controls_;
   for (const FlagControl& flag : kFlags) (ui.*flag.control)->setChecked(setup.*flag.field != 0);
   for (const LimitControl& limit : kLimits) (ui.*limit.control)->setValue(setup.*limit.field);
   for (const SlotText& slot : kSlotTexts)
@@ -76,9 +77,9 @@ void TfrmSettings::SetupToForm() {
   ShowSetupCaption();
 }
 
-void TfrmSettings::FormToSetup() {
+void FormTransfer::FormToSetup() {
   T_setup_data& setup = State().setup_data;
-  Ui::TfrmSettings& ui = Controls();
+  Ui::TfrmSettings& ui = controls_;
   for (const FlagControl& flag : kFlags)
     setup.*flag.field = (ui.*flag.control)->isChecked() ? 1 : 0;
   for (const LimitControl& limit : kLimits)
@@ -87,4 +88,6 @@ void TfrmSettings::FormToSetup() {
     StoreSlotText(slot.get(ui), setup.sequences[slot.slot].text);
 }
 
-void TfrmSettings::ShowSetupCaption() { setWindowTitle(kCaptionPrefix + CurrentSetupFileName()); }
+void FormTransfer::ShowSetupCaption() {
+  window_.setWindowTitle(kCaptionPrefix + CurrentSetupFileName());
+}

@@ -9,7 +9,9 @@
 
 #include "app/about_window.h"
 #include "app/artwork.h"
+#include "app/form_transfer.h"
 #include "app/radio_group.h"
+#include "app/sequence_editing.h"
 #include "app/user_interface.h"
 #include "app/wait_until_hidden.h"
 #include "keys/byte_budget.h"
@@ -39,12 +41,13 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
+  form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this);
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   State().sequence_texts = sequence_texts_.get();
   ConnectMenu();
   InitReaderProgramming();
-  ConnectSequenceEditing();
+  sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);
 }
 
@@ -56,6 +59,7 @@ TfrmSettings::~TfrmSettings() {
 void TfrmSettings::SetCompanions(TfrmAbout* about, TformTestKeys* test_keys) {
   about_ = about;
   test_keys_ = test_keys;
+  sequence_editing_->SetTestKeys(test_keys);
 }
 
 void TfrmSettings::ConnectMenu() {
@@ -72,8 +76,24 @@ void TfrmSettings::ConnectMenu() {
 
 void TfrmSettings::FormCreate(const QString& program_file) {
   InitMainWindow(program_file);
-  StartKeyboardCapture();
+  sequence_editing_->StartKeyboardCapture();
 }
+
+void TfrmSettings::FormDestroy() { sequence_editing_->StopKeyboardCapture(); }
+
+void TfrmSettings::SetupToForm() { form_transfer_->SetupToForm(); }
+void TfrmSettings::FormToSetup() { form_transfer_->FormToSetup(); }
+
+void TfrmSettings::AppendKeyText(const QString& text) { sequence_editing_->AppendKeyText(text); }
+void TfrmSettings::btnDeleteClick() { sequence_editing_->RemoveLastKey(); }
+void TfrmSettings::btnAddKeyClick() { sequence_editing_->AddListKey(); }
+void TfrmSettings::rbTr2PreambleClick() { sequence_editing_->Track2PreambleClicked(); }
+void TfrmSettings::rbTr2PostambleClick() { sequence_editing_->Track2PostambleClicked(); }
+void TfrmSettings::edTrack1PreambleEnter() { sequence_editing_->Track1PreambleEntered(); }
+void TfrmSettings::edTrack3PreambleEnter() { sequence_editing_->Track3PreambleEntered(); }
+void TfrmSettings::edTrack1PostambleEnter() { sequence_editing_->Track1PostambleEntered(); }
+void TfrmSettings::edTrack3PostambleEnter() { sequence_editing_->Track3PostambleEntered(); }
+void TfrmSettings::FormKeyPress(QChar key) { sequence_editing_->KeyPreviewed(key); }
 
 void TfrmSettings::InitMainWindow(const QString& program_file) {
   ProgramState& state = State();

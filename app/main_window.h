@@ -11,6 +11,8 @@ class RadioGroup;
 class TfrmAbout;
 class TformTestKeys;
 class WindowSequenceTexts;
+class FormTransfer;
+class SequenceEditing;
 class HidDeviceController;
 struct HidDeviceInfo;
 class DeviceList;
@@ -34,7 +36,7 @@ class TfrmSettings : public QMainWindow {
 
   bool Activated = false;
 
-  // Window and record transfer, and the setup caption.
+  // Window and record transfer, and the setup caption: the window's FormTransfer.
   void SetupToForm();
   void FormToSetup();
 
@@ -49,7 +51,8 @@ class TfrmSettings : public QMainWindow {
   void About1Click();
   void Test1Click();
 
-  // Sequence editing: the Track 2 labels take the captured keys, the key list and "<-Delete".
+  // Sequence editing, done by the window's SequenceEditing: the Track 2 labels take the captured
+  // keys, the key list and "<-Delete".
   void AppendKeyText(const QString& text);
   void btnDeleteClick();
   void btnAddKeyClick();
@@ -67,12 +70,12 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void FormCreate(const QString& program_file);
+  void FormDestroy();
   void InitMainWindow(const QString& program_file);
   void FormActivate();
   void PlaceInTheMiddleOfTheScreen();
   bool FormCloseQuery();
   void ConnectMenu();
-  void ShowSetupCaption();
   // Runs a command; a refused file operation ends it and is shown in an error box.
   void RunCommand(const std::function<void()>& command);
   // Disables this window while `window` shows, keeps events flowing, then takes the focus back.
@@ -82,11 +85,8 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<RadioGroup> setup_radio_group_;
   std::unique_ptr<RadioGroup> key_source_;
   std::unique_ptr<WindowSequenceTexts> sequence_texts_;
-  // Sequence editing and the keyboard capture (app/sequence_editing.cpp).
-  void ConnectSequenceEditing();
-  void StartKeyboardCapture();
-  void FormDestroy();
-  std::unique_ptr<QObject> key_preview_;
+  std::unique_ptr<FormTransfer> form_transfer_;
+  std::unique_ptr<SequenceEditing> sequence_editing_;
   bool placed_ = false;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;

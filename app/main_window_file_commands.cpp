@@ -1,3 +1,4 @@
+#include "app/form_transfer.h"
 #include "app/main_window.h"
 #include "app/user_interface.h"
 #include "setup/program_state.h"
@@ -31,6 +32,6 @@ void TfrmSettings::SaveAs1Click() {
     FormToSetup();
     const QString name = State().ui->AskSaveSetupFile();
     if (name.isEmpty()) return;
-    if (SaveSetupFileAs(name)) ShowSetupCaption();
+    if (SaveSetupFileAs(name)) form_transfer_->ShowSetupCaption();
   });
 }

@@ -1,5 +1,5 @@
-// The main window's editing of the Track 2 sequences: keys from the keyboard capture, from the
-// key list and from the on-screen keyboard, and "<-Delete".
+#include "app/sequence_editing.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -8,7 +8,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "app/main_window.h"
 #include "app/radio_group.h"
 #include "keys/key_preview.h"
 #include "keys/keyboard_capture.h"
@@ -39,37 +38,39 @@ void SetSequenceText(Label* label, QScrollArea* box, const QString& text) {
 
 }  // namespace
 
-void TfrmSettings::ConnectSequenceEditing() {
-  Ui::TfrmSettings& c = *ui_;
-  connect(c.btnDelete, &QPushButton::clicked, this, [this] { btnDeleteClick(); });
-  connect(c.btnAddKey, &QPushButton::clicked, this, [this] { btnAddKeyClick(); });
-  connect(c.rbTr2Preamble, &QRadioButton::clicked, this, [this] { rbTr2PreambleClick(); });
-  connect(c.rbTr2Postamble, &QRadioButton::clicked, this, [this] { rbTr2PostambleClick(); });
+SequenceEditing::SequenceEditing(QWidget& window, Ui::TfrmSettings& controls,
+                                 RadioGroup& key_source)
+    : ui_(&controls), key_source_(key_source) {
+  Ui::TfrmSettings& c = controls;
+  connect(c.btnDelete, &QPushButton::clicked, this, [this] { RemoveLastKey(); });
+  connect(c.btnAddKey, &QPushButton::clicked, this, [this] { AddListKey(); });
+  connect(c.rbTr2Preamble, &QRadioButton::clicked, this, [this] { Track2PreambleClicked(); });
+  connect(c.rbTr2Postamble, &QRadioButton::clicked, this, [this] { Track2PostambleClicked(); });
   // Compares pointers only: focus also moves while the window's controls are being destroyed.
   connect(qApp, &QApplication::focusChanged, this,
           [this, track1_preamble = c.edTrack1Preamble, track3_preamble = c.edTrack3Preamble,
            track1_postamble = c.edTrack1Postamble,
            track3_postamble = c.edTrack3Postamble](QWidget*, QWidget* now) {
             if (now == nullptr) return;
-            if (now == track1_preamble) edTrack1PreambleEnter();
-            if (now == track3_preamble) edTrack3PreambleEnter();
-            if (now == track1_postamble) edTrack1PostambleEnter();
-            if (now == track3_postamble) edTrack3PostambleEnter();
+            if (now == track1_preamble) Track1PreambleEntered();
+            if (now == track3_preamble) Track3PreambleEntered();
+            if (now == track1_postamble) Track1PostambleEntered();
+            if (now == track3_postamble) Track3PostambleEntered();
           });
-  key_preview_ = std::make_unique<KeyPreview>(this, [this](QChar key) { FormKeyPress(key); });
+  key_preview_ = std::make_unique<KeyPreview>(&window, [this](QChar key) { KeyPreviewed(key); });
 }
 
-void TfrmSettings::StartKeyboardCapture() {
+void SequenceEditing::StartKeyboardCapture() {
   ResetKeyboardHookState();
   KeyboardHook().installed =
       InstallKeyboardHook([this](const QString& text) { AppendKeyText(text); });
 }
 
-void TfrmSettings::FormDestroy() {
+void SequenceEditing::StopKeyboardCapture() {
   if (KeyboardHook().installed) KeyboardHook().installed = !RemoveKeyboardHook();
 }
 
-void TfrmSettings::AppendKeyText(const QString& text) {
+void SequenceEditing::AppendKeyText(const QString& text) {
   if (text.isEmpty()) return;
   if (test_keys_ != nullptr && test_keys_->isVisible()) {
     // The memo shows each card swipe on its own line, whichever road a key takes.
@@ -84,7 +85,7 @@ void TfrmSettings::AppendKeyText(const QString& text) {
                     ui_->lblTrack2Postamble->text() + text);
 }
 
-void TfrmSettings::btnDeleteClick() {
+void SequenceEditing::RemoveLastKey() {
   if (ui_->rbTr2Preamble->isChecked())
     SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1,
                     DeleteLastKey(ui_->lblTrack2Preamble->text()));
@@ -93,26 +94,28 @@ void TfrmSettings::btnDeleteClick() {
                     DeleteLastKey(ui_->lblTrack2Postamble->text()));
 }
 
-void TfrmSettings::btnAddKeyClick() {
+void SequenceEditing::AddListKey() {
   const QListWidgetItem* item = ui_->ListBoxKeys->currentItem();
   if (item == nullptr) return;
-  const QString text = AddedKeyText(rgKeySource().ItemIndex(), item->text());
+  const QString text = AddedKeyText(key_source_.ItemIndex(), item->text());
   if (text.isEmpty()) return;
   AppendKeyText(text);
-  rgKeySource().SetItemIndex(kKeySourceNone);
+  key_source_.SetItemIndex(kKeySourceNone);
 }
 
-void TfrmSettings::rbTr2PreambleClick() {
+void SequenceEditing::Track2PreambleClicked() {
   if (ui_->rbTr2Preamble->isChecked()) SelectForEditing(kTrack2PreambleSlot);
 }
 
-void TfrmSettings::rbTr2PostambleClick() {
+void SequenceEditing::Track2PostambleClicked() {
   if (ui_->rbTr2Postamble->isChecked()) SelectForEditing(kTrack2PostambleSlot);
 }
 
-void TfrmSettings::edTrack1PreambleEnter() { SelectForEditing(kTrack1PreambleSlot); }
-void TfrmSettings::edTrack3PreambleEnter() { SelectForEditing(kTrack3PreambleSlot); }
-void TfrmSettings::edTrack1PostambleEnter() { SelectForEditing(kTrack1PostambleSlot); }
-void TfrmSettings::edTrack3PostambleEnter() { SelectForEditing(kTrack3PostambleSlot); }
+void SequenceEditing::Track1PreambleEntered() { SelectForEditing(kTrack1PreambleSlot); }
+void SequenceEditing::Track3PreambleEntered() { SelectForEditing(kTrack3PreambleSlot); }
+void SequenceEditing::Track1PostambleEntered() { SelectForEditing(kTrack1PostambleSlot); }
+void SequenceEditing::Track3PostambleEntered() { SelectForEditing(kTrack3PostambleSlot); }
 
-void TfrmSettings::FormKeyPress(QChar key) { State().global_vars.usb_key_pressed = key.unicode(); }
+void SequenceEditing::KeyPreviewed(QChar key) {
+  State().global_vars.usb_key_pressed = key.unicode();
+}
