@@ -3,12 +3,12 @@
 #include "app/about_window.h"
 #include "app/language.h"
 #include "app/main_window.h"
-#include "app/qt_user_interface.h"
 #include "reader/status.h"
 #include "testkeys/tstkeys.h"
 
-ApplicationWindows::ApplicationWindows(const QString& program_file, QtUserInterface* ui)
-    : frmSettings(std::make_unique<TfrmSettings>(program_file)),
+ApplicationWindows::ApplicationWindows(const QString& program_file, UserInterface& user,
+                                       Waits& waits)
+    : frmSettings(std::make_unique<TfrmSettings>(program_file, user, waits)),
       frmAbout(std::make_unique<TfrmAbout>()),
       formTestKeys(std::make_unique<TformTestKeys>()),
       StatusForm(std::make_unique<TStatusForm>()) {
@@ -16,10 +16,6 @@ ApplicationWindows::ApplicationWindows(const QString& program_file, QtUserInterf
   for (QWidget* window : std::initializer_list<QWidget*>{frmSettings.get(), frmAbout.get(),
                                                          formTestKeys.get(), StatusForm.get()})
     MirrorPlacedControls(window);
-  if (ui != nullptr) {
-    ui->SetDialogParent(frmSettings.get());
-    ui->SetStatusForm(StatusForm.get());
-  }
 }
 
 // The main window goes last, as its destruction ends the run.

@@ -7,13 +7,14 @@ class TfrmSettings;
 class TfrmAbout;
 class TformTestKeys;
 class TStatusForm;
-class QtUserInterface;
+class UserInterface;
+class Waits;
 
 // The four windows of the run, created in order (the main window first) and kept for the whole
-// run. `ui` may be null when a test has put its own user interface into State().
+// run.
 class ApplicationWindows {
  public:
-  ApplicationWindows(const QString& program_file, QtUserInterface* ui);
+  ApplicationWindows(const QString& program_file, UserInterface& user, Waits& waits);
   ~ApplicationWindows();
 
   std::unique_ptr<TfrmSettings> frmSettings;

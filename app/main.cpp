@@ -11,7 +11,6 @@
 #include "reader/emulated_reader.h"
 #include "reader/hid_device_controller.h"
 #include "reader/timer_waits.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -39,8 +38,6 @@ int main(int argc, char** argv) {
   InstallLanguage(command_line.language);
 
   QtUserInterface ui;
-  State().ui = &ui;
-  UseRealWaits();
 
   QString error;
   auto emulated_readers = CreateEmulatedReaders(command_line.emulated_readers, &error);
@@ -49,12 +46,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  ApplicationWindows windows(QApplication::applicationFilePath(), &ui);
+  ApplicationWindows windows(QApplication::applicationFilePath(), ui, RealWaits());
+  ui.SetDialogParent(windows.frmSettings.get());
+  ui.SetStatusForm(windows.StatusForm.get());
   auto controller = std::make_unique<HidDeviceController>();
   for (const auto& reader : *emulated_readers) controller->AddEmulatedReader(reader.get());
   windows.frmSettings->SetHidCtl(std::move(controller));
   windows.frmSettings->show();
-  const int status = QApplication::exec();
-  State().ui = nullptr;
-  return status;
+  return QApplication::exec();
 }

@@ -12,13 +12,12 @@
 #include "app/form_transfer.h"
 #include "app/radio_group.h"
 #include "app/sequence_editing.h"
-#include "app/user_interface.h"
 #include "app/wait_until_hidden.h"
+#include "core/user_interface.h"
 #include "keys/byte_budget.h"
 #include "reader/device_list.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
-#include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
@@ -27,8 +26,9 @@
 #include "testkeys/tstkeys.h"
 #include "ui_settings.h"
 
-TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TfrmSettings>()) {
+TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Waits& waits,
+                           QWidget* parent)
+    : QMainWindow(parent), user_(user), waits_(waits), ui_(std::make_unique<Ui::TfrmSettings>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -44,17 +44,13 @@ TfrmSettings::TfrmSettings(const QString& program_file, QWidget* parent)
   form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this);
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
-  State().sequence_texts = sequence_texts_.get();
   ConnectMenu();
   InitReaderProgramming();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);
 }
 
-TfrmSettings::~TfrmSettings() {
-  FormDestroy();
-  if (State().sequence_texts == sequence_texts_.get()) State().sequence_texts = nullptr;
-}
+TfrmSettings::~TfrmSettings() { FormDestroy(); }
 
 void TfrmSettings::SetCompanions(TfrmAbout* about, TformTestKeys* test_keys) {
   about_ = about;
@@ -103,10 +99,10 @@ void TfrmSettings::InitMainWindow(const QString& program_file) {
   state.setup_folder = location.setup_folder;
   // A file that cannot be read or created is reported, and start-up goes on with the defaults
   // that the load has put in place: the window always comes up fully set up.
-  RunCommand([] { LoadGeneralSettings(); });
+  Report(LoadGeneralSettings());
   if (state.general_settings.setup_file_name.length == 0)
     StringToShortStr(kDefaultSetupFileName, state.general_settings.setup_file_name);
-  RunCommand([] { LoadSetupFile(); });
+  Report(LoadSetupFile());
   SetupToForm();
   state.global_vars.f_do_close_app = false;
   state.global_vars.last_edit_selected = 1;
@@ -157,13 +153,10 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
 
 bool TfrmSettings::FormCloseQuery() {
   State().global_vars.f_do_close_app = true;
-  try {
-    SaveGeneralSettings();
-  } catch (const FileError& error) {
-    State().ui->ShowError(error.text());
-    return false;
-  }
-  return true;
+  const FileOutcome saved = SaveGeneralSettings();
+  Report(saved);
+  // A short write has been told of and closes all the same; a refused one keeps the window open.
+  return saved.status != FileStatus::Refused;
 }
 
 void TfrmSettings::Exit1Click() {
@@ -202,10 +195,7 @@ void TfrmSettings::RunWhileShown(QWidget* window) {
   setFocus();
 }
 
-void TfrmSettings::RunCommand(const std::function<void()>& command) {
-  try {
-    command();
-  } catch (const FileError& error) {
-    State().ui->ShowError(error.text());
-  }
+bool TfrmSettings::Report(const FileOutcome& outcome) {
+  if (!outcome.message.isEmpty()) user_.ShowError(outcome.message);
+  return outcome.Succeeded();
 }

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QMainWindow>
-#include <functional>
 #include <memory>
+
+#include "setup/setup_files.h"
 
 namespace Ui {
 class TfrmSettings;
@@ -17,14 +18,18 @@ class HidDeviceController;
 struct HidDeviceInfo;
 class DeviceList;
 class ReaderProgramming;
+class UserInterface;
+class Waits;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
   Q_OBJECT
 
  public:
-  // The general-settings file is derived from program_file.
-  explicit TfrmSettings(const QString& program_file, QWidget* parent = nullptr);
+  // The general-settings file is derived from program_file. The window reaches the user through
+  // `user` and waits for the reader through `waits`; both outlive it.
+  TfrmSettings(const QString& program_file, UserInterface& user, Waits& waits,
+               QWidget* parent = nullptr);
   ~TfrmSettings() override;
 
   Ui::TfrmSettings& Controls() { return *ui_; }
@@ -76,11 +81,13 @@ class TfrmSettings : public QMainWindow {
   void PlaceInTheMiddleOfTheScreen();
   bool FormCloseQuery();
   void ConnectMenu();
-  // Runs a command; a refused file operation ends it and is shown in an error box.
-  void RunCommand(const std::function<void()>& command);
+  // Shows the message of a file operation that has one; true when the operation succeeded.
+  bool Report(const FileOutcome& outcome);
   // Disables this window while `window` shows, keeps events flowing, then takes the focus back.
   void RunWhileShown(QWidget* window);
 
+  UserInterface& user_;
+  Waits& waits_;
   std::unique_ptr<Ui::TfrmSettings> ui_;
   std::unique_ptr<RadioGroup> setup_radio_group_;
   std::unique_ptr<RadioGroup> key_source_;

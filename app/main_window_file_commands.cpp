@@ -1,6 +1,6 @@
 #include "app/form_transfer.h"
 #include "app/main_window.h"
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
@@ -12,26 +12,20 @@ void TfrmSettings::New1Click() {
 }
 
 void TfrmSettings::Open1Click() {
-  RunCommand([this] {
-    const QString name = State().ui->AskOpenSetupFile();
-    if (name.isEmpty()) return;
-    // A refused or rejected file changes nothing: window, record and name stay as they were.
-    if (OpenSetupFile(name)) SetupToForm();
-  });
+  const QString name = user_.AskOpenSetupFile();
+  if (name.isEmpty()) return;
+  // A refused or rejected file changes nothing: window, record and name stay as they were.
+  if (Report(OpenSetupFile(name))) SetupToForm();
 }
 
 void TfrmSettings::Save1Click() {
-  RunCommand([this] {
-    FormToSetup();
-    SaveSetupFile();
-  });
+  FormToSetup();
+  Report(SaveSetupFile());
 }
 
 void TfrmSettings::SaveAs1Click() {
-  RunCommand([this] {
-    FormToSetup();
-    const QString name = State().ui->AskSaveSetupFile();
-    if (name.isEmpty()) return;
-    if (SaveSetupFileAs(name)) form_transfer_->ShowSetupCaption();
-  });
+  FormToSetup();
+  const QString name = user_.AskSaveSetupFile();
+  if (name.isEmpty()) return;
+  if (Report(SaveSetupFileAs(name))) form_transfer_->ShowSetupCaption();
 }

@@ -10,6 +10,7 @@
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
 #include "setup/program_state.h"
+#include "setup/window_sequence_texts.h"
 #include "ui_settings.h"
 
 void TfrmSettings::InitReaderProgramming() {
@@ -17,7 +18,8 @@ void TfrmSettings::InitReaderProgramming() {
   dev_list_->SetOnChanged([this](DeviceList::Change change) {
     MirrorDevListBox(change == DeviceList::Change::Rebuilt);
   });
-  programming_ = std::make_unique<ReaderProgramming>(*dev_list_, [this] { FormToSetup(); });
+  programming_ = std::make_unique<ReaderProgramming>(
+      *dev_list_, ProgrammingContext{user_, waits_, *sequence_texts_}, [this] { FormToSetup(); });
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }

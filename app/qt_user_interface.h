@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 
 class QWidget;
 class TStatusForm;

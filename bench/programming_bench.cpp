@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 #include "keys/setup_record_texts.h"
 #include "reader/device_list.h"
 #include "reader/emulated_reader.h"
@@ -50,18 +50,15 @@ double ProcessCpuSeconds() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QuietUi ui;
-  State().ui = &ui;
-  UseRealWaits();
   SetDefaultSetup();
-  SetupRecordTexts texts;
-  State().sequence_texts = &texts;
+  const SetupRecordTexts texts;
   State().custom_mode = 1;
 
   EmulatedReader reader;
   HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
   controller.AddEmulatedReader(&reader);
   DeviceList list;
-  ReaderProgramming programming(list, [] {});
+  ReaderProgramming programming(list, {ui, RealWaits(), texts}, [] {});
   QObject::connect(&controller, &HidDeviceController::DeviceChange,
                    [&] { list.Rebuild(controller); });
   QEventLoop first_scan;
@@ -74,8 +71,6 @@ int main(int argc, char** argv) {
   const ProgrammingOutcome outcome = programming.ProgramButton(-1);
   const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
-  State().sequence_texts = nullptr;
-  State().ui = nullptr;
 
   if (outcome != ProgrammingOutcome::Done) {
     std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());

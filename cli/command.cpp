@@ -9,7 +9,6 @@
 #include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
 #include "reader/emulate_option.h"
-#include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
@@ -100,12 +99,10 @@ int Command::Run(const QStringList& args, CliContext& context) {
     Output().Out(HelpText());
     return end(kExitOk);
   }
-  try {
-    return end(Execute());
-  } catch (const FileError& error) {
-    return end(Fail(kExitFailure, error.text()));
-  }
+  return end(Execute());
 }
+
+ProgrammingContext Command::ReaderContext() { return {*ui_, context_->waits, record_texts_}; }
 
 int Command::Fail(int status, const QString& text) {
   ui_->ShowError(text);
@@ -121,9 +118,15 @@ int Command::UsageError(const QString& text) {
 }
 
 int Command::LoadSetupFile(const QString& path) {
-  if (ReadSetupFile(path, State().setup_data) == SetupFileCheck::Rejected)
-    return Fail(kExitSetupRejected, RejectedSetupFile(path));
-  return kExitOk;
+  const FileOutcome read = ReadSetupFile(path, State().setup_data);
+  switch (read.status) {
+    case FileStatus::Done:
+      return kExitOk;
+    case FileStatus::Rejected:
+      return Fail(kExitSetupRejected, RejectedSetupFile(path));
+    default:
+      return Fail(kExitFailure, read.message);
+  }
 }
 
 bool Command::SequencesFit() {

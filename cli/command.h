@@ -7,15 +7,20 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "keys/setup_record_texts.h"
 #include "reader/hid_device_controller.h"
+#include "reader/programming.h"
 
 class CliOutput;
 class TerminalUi;
+class Waits;
 
-// What a run of the tool works with: where its output goes, and whether the system's HID
-// devices are listed beside the emulated readers (tests leave them out).
+// What a run of the tool works with: where its output goes, the waits of reader transactions,
+// and whether the system's HID devices are listed beside the emulated readers (tests leave them
+// out).
 struct CliContext {
   CliOutput& output;
+  Waits& waits;
   HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
 };
 
@@ -67,6 +72,9 @@ class Command {
   CliContext& Context() { return *context_; }
   CliOutput& Output();
   TerminalUi& Ui() { return *ui_; }
+  // What a run on the reader uses: this command's user, the tool's waits and the setup record's
+  // sequence texts.
+  ProgrammingContext ReaderContext();
 
   // As Fail, with a hint to --help; the status is kExitFailure.
   int UsageError(const QString& text);
@@ -81,6 +89,7 @@ class Command {
   QStringList emulate_values_;
   CliContext* context_ = nullptr;
   TerminalUi* ui_ = nullptr;
+  const SetupRecordTexts record_texts_;
 };
 
 // The commands of the tool, in the order "kardivo --help" lists them.

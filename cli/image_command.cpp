@@ -26,11 +26,8 @@ class ImageCommand : public SetupCommand {
  protected:
   int Execute() override {
     if (const int status = LoadSetupChoice(); status != kExitOk) return status;
-    SetupRecordTexts texts;
-    State().sequence_texts = &texts;
-    const bool built = BuildReaderImage();
-    State().sequence_texts = nullptr;
-    if (!built) return kExitSequenceTooLong;
+    // LoadSetupChoice has checked that the sequences fit.
+    if (!BuildReaderImage(SetupRecordTexts()).Succeeded()) return kExitSequenceTooLong;
     const QByteArray image = ImageBytes(State().reader_image);
     Output().Out(IsSet(QStringLiteral("json")) ? JsonLine(BytesAsJson(image))
                                                : BytesAsLines(image));

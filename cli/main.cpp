@@ -6,17 +6,14 @@
 #include "cli/interrupt_notice.h"
 #include "cli/kardivo.h"
 #include "cli/scaled_waits.h"
-#include "reader/timer_waits.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kardivo"));
-  UseRealWaits();
-  ScaleWaitsFromEnvironment();
   Interrupts();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << ArgumentText(argv[i]);
   StandardOutput output;
-  CliContext context{output};
+  CliContext context{output, WaitsFromEnvironment()};
   return RunKardivo(args, context);
 }

@@ -3,7 +3,6 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/reader_session.h"
-#include "keys/setup_record_texts.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 
@@ -25,18 +24,15 @@ class ReadCommand : public Command {
  protected:
   int Execute() override {
     if (!Operands().isEmpty()) return UsageError(QStringLiteral("takes no file or other argument"));
-    ReaderSession session(Context().system_devices);
+    ReaderSession session(Context().system_devices, ReaderContext());
     QString error;
     if (const int start = session.Start(EmulateValues(), QString(), DevicePath(), &error);
         start != kExitOk)
       return Fail(start, error);
     // The read builds the image first, as the utility does; the default setup always fits.
     SetDefaultSetup();
-    SetupRecordTexts texts;
-    State().sequence_texts = &texts;
     ReaderProgramming& programming = session.Programming();
     const ProgrammingOutcome outcome = programming.ReadReaderMemory();
-    State().sequence_texts = nullptr;
     // A memory with unread bytes in it would mislead: print only a complete one.
     if (outcome != ProgrammingOutcome::Done)
       return ReaderFailureStatus(*this, outcome, programming);

@@ -7,7 +7,6 @@
 #include "cli/cli_output.h"
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
-#include "keys/setup_record_texts.h"
 #include "setup/program_state.h"
 
 namespace {
@@ -37,7 +36,7 @@ int ReaderRunCommand::Execute() {
 }
 
 int ReaderRunCommand::RunOnReader() {
-  ReaderSession session(Context().system_devices);
+  ReaderSession session(Context().system_devices, ReaderContext());
   QString error;
   if (const int start = session.Start(EmulateValues(), TracePath(), DevicePath(), &error);
       start != kExitOk) {
@@ -45,10 +44,7 @@ int ReaderRunCommand::RunOnReader() {
     message_ = LastMessage();
     return status;
   }
-  SetupRecordTexts texts;
-  State().sequence_texts = &texts;
   int status = Transfer(session.Programming());
-  State().sequence_texts = nullptr;
   message_ = LastMessage();
   // The run's own result has been told; a trace that failed is told after it.
   if (!session.TraceError().isEmpty()) {

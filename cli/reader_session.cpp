@@ -9,8 +9,10 @@
 #include "reader/emulated_reader.h"
 #include "reader/tracing_device.h"
 
-ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices)
-    : system_devices_(system_devices) {}
+// The command has put the setup into the record already: there is no window to copy from.
+ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices,
+                             ProgrammingContext context)
+    : system_devices_(system_devices), programming_(list_, context, [] {}) {}
 
 ReaderSession::~ReaderSession() = default;
 

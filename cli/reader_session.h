@@ -18,7 +18,7 @@ class EmulatedReader;
 // and an optional trace file of every feature-report exchange.
 class ReaderSession {
  public:
-  explicit ReaderSession(HidDeviceController::SystemDevices system_devices);
+  ReaderSession(HidDeviceController::SystemDevices system_devices, ProgrammingContext context);
   ~ReaderSession();
   ReaderSession(const ReaderSession&) = delete;
   ReaderSession& operator=(const ReaderSession&) = delete;
@@ -43,8 +43,7 @@ class ReaderSession {
   QString trace_error_;
   std::unique_ptr<HidDeviceController> controller_;
   DeviceList list_;
-  // The command has put the setup into the record already: there is no window to copy.
-  ReaderProgramming programming_{list_, [] {}};
+  ReaderProgramming programming_;
 };
 
 // The exit status of a run that did not end well; tells what the run itself did not.

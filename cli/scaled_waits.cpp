@@ -3,12 +3,11 @@
 #include <QtGlobal>
 
 #include "reader/timer_waits.h"
-#include "setup/program_state.h"
 
-void ScaleWaitsFromEnvironment() {
+Waits& WaitsFromEnvironment() {
   bool ok = false;
   const int percent = qEnvironmentVariableIntValue("KARDIVO_WAIT_PERCENT", &ok);
-  if (!ok || percent < 1 || percent > 99) return;
-  static ScaledWaits scaled(ActiveWaits(), percent);
-  State().waits = &scaled;
+  if (!ok || percent < 1 || percent > 99) return RealWaits();
+  static ScaledWaits scaled(RealWaits(), percent);
+  return scaled;
 }

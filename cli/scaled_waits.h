@@ -20,5 +20,5 @@ class ScaledWaits : public Waits {
   const int percent_;
 };
 
-// Installs ScaledWaits over the program's own waits when KARDIVO_WAIT_PERCENT (1 to 99) is set.
-void ScaleWaitsFromEnvironment();
+// The program's own waits, or ScaledWaits over them when KARDIVO_WAIT_PERCENT (1 to 99) is set.
+Waits& WaitsFromEnvironment();

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "cli/cli_output.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -15,15 +14,9 @@ constexpr int kBarWidth = 40;
 TerminalUi::TerminalUi(CliOutput& output, const QString& command, QString progress_label)
     : output_(output),
       prefix_(QStringLiteral("kardivo %1: ").arg(command)),
-      label_(std::move(progress_label)),
-      previous_(State().ui) {
-  State().ui = this;
-}
+      label_(std::move(progress_label)) {}
 
-TerminalUi::~TerminalUi() {
-  EndLine();
-  State().ui = previous_;
-}
+TerminalUi::~TerminalUi() { EndLine(); }
 
 void TerminalUi::ShowError(const QString& text) {
   EndLine();

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 
 class CliOutput;
 
@@ -41,7 +41,6 @@ class TerminalUi : public UserInterface {
   CliOutput& output_;
   const QString prefix_;
   const QString label_;
-  UserInterface* previous_;
   bool print_information_ = true;
   QString last_message_;
   bool visible_ = false;

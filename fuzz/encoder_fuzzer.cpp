@@ -52,17 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(encoding.size() <= 3 * kMaxSequenceTokens);
 
   ResetProgramState();
-  const SetupRecordTexts texts;
-  State().sequence_texts = &texts;
   State().reader_image.fill(0xFF);
   State().setup_data.sequences[1].text = slot;
-  const bool stored = EncodeSequence(1);
+  const bool stored = EncodeSequence(SetupRecordTexts(), 1).Succeeded();
   FUZZ_CHECK(ShortStrBytes(State().global_vars.str_usb_result) == encoding);
   FUZZ_CHECK(stored == (encoding.size() <= kMaxSequenceBytes));
   if (stored) {
     const auto* image = reinterpret_cast<const char*>(State().reader_image.data());
     FUZZ_CHECK(QByteArray(image + kPreambleStart, encoding.size()) == encoding);
   }
-  State().sequence_texts = nullptr;
   return 0;
 }

@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   ResetProgramState();
   State().global_vars.general_settings_file_path_name = path;
-  LoadGeneralSettings();
   const bool accepted = file.size() >= kRecordSize;
+  FUZZ_CHECK(LoadGeneralSettings().status == (accepted ? FileStatus::Done : FileStatus::Rejected));
   if (accepted) {
     FUZZ_CHECK(Settings() == file.left(kRecordSize));
     FUZZ_CHECK(ReadScratchFile(path) == file);
@@ -38,10 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   const QByteArray record = Settings();
-  FUZZ_CHECK(SaveGeneralSettings());
+  FUZZ_CHECK(SaveGeneralSettings().Succeeded());
   FUZZ_CHECK(ReadScratchFile(path) == record);
   std::memset(&State().general_settings, 0, kRecordSize);
-  LoadGeneralSettings();
+  FUZZ_CHECK(LoadGeneralSettings().Succeeded());
   FUZZ_CHECK(Settings() == record);
   return 0;
 }

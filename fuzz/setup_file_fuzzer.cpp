@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto record = std::make_unique<T_setup_data>();
   std::memset(record.get(), 0x5A, sizeof *record);
   const QByteArray before = BytesOf(*record);
-  const bool accepted = ReadSetupFile(path, *record) == SetupFileCheck::Accepted;
+  const bool accepted = ReadSetupFile(path, *record).Succeeded();
   FUZZ_CHECK(accepted == ShouldAccept(file));
   FUZZ_CHECK(ReadScratchFile(path) == file);
   FUZZ_CHECK(BytesOf(*record) == (accepted ? file.left(kRecordSize) : before));
@@ -42,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The program-wide load: the defaults when rejected, the file's bytes when accepted.
   ResetProgramState();
   StringToShortStr(path, State().general_settings.setup_file_name);
-  FUZZ_CHECK(LoadSetupFile() == accepted);
+  FUZZ_CHECK(LoadSetupFile().Succeeded() == accepted);
   FUZZ_CHECK(ReadScratchFile(path) == file);
   if (!accepted) return 0;
   FUZZ_CHECK(BytesOf(State().setup_data) == file.left(kRecordSize));
 
   const QString saved = ScratchPath("saved.stp");
-  FUZZ_CHECK(SaveSetupFileAs(saved));
+  FUZZ_CHECK(SaveSetupFileAs(saved).Succeeded());
   FUZZ_CHECK(ReadScratchFile(saved) == file.left(kRecordSize));
   std::memset(&State().setup_data, 0, sizeof(T_setup_data));
-  FUZZ_CHECK(LoadSetupFile());
+  FUZZ_CHECK(LoadSetupFile().Succeeded());
   FUZZ_CHECK(BytesOf(State().setup_data) == file.left(kRecordSize));
   return 0;
 }

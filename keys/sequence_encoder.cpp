@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 
-#include "app/user_interface.h"
 #include "keys/key_table.h"
 #include "keys/sequence_texts.h"
 #include "setup/program_state.h"
@@ -35,11 +34,6 @@ QByteArray ShortStrText(const QString& text) {
   return ShortStrBytes(field);
 }
 
-QString SlotText(uint8_t slot) {
-  const SequenceTexts* texts = State().sequence_texts;
-  return texts != nullptr ? texts->SlotText(slot) : QString();
-}
-
 void StoreBytes(int offset) {
   T_global_vars& vars = State().global_vars;
   for (const char byte : ShortStrBytes(vars.str_usb_result)) {
@@ -48,13 +42,11 @@ void StoreBytes(int offset) {
   }
 }
 
-bool StoreIfItFits(const QString& message, void (*store)()) {
-  if (State().global_vars.str_usb_result.length > kMaxSequenceBytes) {
-    if (State().ui != nullptr) State().ui->ShowError(message);
-    return false;
-  }
+SequenceOutcome StoreIfItFits(const QString& message, void (*store)()) {
+  if (State().global_vars.str_usb_result.length > kMaxSequenceBytes)
+    return {SequenceStatus::TooLong, message};
   store();
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -112,11 +104,11 @@ QStringList UnknownTokens(const QString& text) {
   return tokens;
 }
 
-bool EncodeSequence(uint8_t slot) {
-  if (slot > kLastPostambleSlot) return false;
+SequenceOutcome EncodeSequence(const SequenceTexts& texts, uint8_t slot) {
+  if (slot > kLastPostambleSlot) return {SequenceStatus::NoSuchSlot, {}};
   T_global_vars& vars = State().global_vars;
   vars.index_transm_array = 1;
-  SetShortStrBytes(EncodeSequenceText(SlotText(slot)), vars.str_usb_result);
+  SetShortStrBytes(EncodeSequenceText(texts.SlotText(slot)), vars.str_usb_result);
   if (slot <= kLastPreambleSlot) return StoreIfItFits(kPreambleTooLongMessage, StorePreambleBytes);
   return StoreIfItFits(kPostambleTooLongMessage, StorePostambleBytes);
 }

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "core/outcome.h"
+
+class SequenceTexts;
+
 // The reader keeps at most this many encoded bytes per preamble and per postamble.
 constexpr int kMaxSequenceBytes = 32;
 // Tokens read from one sequence text; the rest of the text is ignored.
@@ -29,10 +33,13 @@ SequenceEncoding EncodeSequenceBytes(QByteArray text);
 QByteArray EncodeSequenceText(const QString& text);
 QStringList UnknownTokens(const QString& text);
 
+enum class SequenceStatus { Stored, TooLong, NoSuchSlot };
+using SequenceOutcome = Outcome<SequenceStatus>;
+
 // Encodes the text of sequence slot 0 to 5 into str_usb_result and, when it fits the reader,
 // stores it into the preamble (slots 0 to 2) or postamble (slots 3 to 5) area of the reader
-// image. Otherwise tells the user and stores nothing. True when stored.
-bool EncodeSequence(uint8_t slot);
+// image. Otherwise stores nothing.
+SequenceOutcome EncodeSequence(const SequenceTexts& texts, uint8_t slot);
 // Copy str_usb_result into the image from index 9 or 57 on.
 void StorePreambleBytes();
 void StorePostambleBytes();

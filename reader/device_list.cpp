@@ -2,7 +2,6 @@
 
 #include "reader/device_identity.h"
 #include "reader/hid_device_controller.h"
-#include "setup/program_state.h"
 
 DeviceList::~DeviceList() { FreeDevices(); }
 
@@ -21,8 +20,7 @@ HidDevice* DeviceList::Device(int index) const {
 
 void DeviceList::FreeDevices() {
   for (Entry& entry : entries_) {
-    // Transactions read the current device after every wait: it must never name a freed object.
-    if (State().current_device == entry.device.get()) State().current_device = nullptr;
+    if (on_freeing_ && entry.device) on_freeing_(*entry.device);
     entry.device.reset();
   }
 }

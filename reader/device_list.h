@@ -42,6 +42,10 @@ class DeviceList {
   // Called after every rebuild and every change of the selection (the window mirrors the list).
   enum class Change { Rebuilt, Selection };
   void SetOnChanged(std::function<void(Change)> on_changed) { on_changed_ = std::move(on_changed); }
+  // Called for each device object just before it is freed.
+  void SetOnFreeing(std::function<void(const HidDevice&)> on_freeing) {
+    on_freeing_ = std::move(on_freeing);
+  }
 
  private:
   struct Entry {
@@ -56,4 +60,5 @@ class DeviceList {
   int item_index_ = -1;
   DeviceWrapper wrapper_;
   std::function<void(Change)> on_changed_;
+  std::function<void(const HidDevice&)> on_freeing_;
 };

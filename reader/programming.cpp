@@ -1,6 +1,7 @@
 #include "reader/programming.h"
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
+#include "keys/sequence_encoder.h"
 #include "reader/device_identity.h"
 #include "reader/device_list.h"
 #include "reader/hid_device.h"
@@ -28,29 +29,39 @@ class BusyFlag {
 
 }  // namespace
 
-ReaderProgramming::ReaderProgramming(DeviceList& list, std::function<void()> form_to_setup)
-    : list_(list), form_to_setup_(std::move(form_to_setup)) {}
+ReaderProgramming::ReaderProgramming(DeviceList& list, ProgrammingContext context,
+                                     std::function<void()> form_to_setup)
+    : list_(list),
+      sequence_texts_(context.sequence_texts),
+      link_{context.ui, context.waits},
+      form_to_setup_(std::move(form_to_setup)) {
+  // Transactions read the current device after every wait: it must never name a freed object.
+  list_.SetOnFreeing([this](const HidDevice& device) {
+    if (link_.device == &device) link_.device = nullptr;
+  });
+}
+
+ReaderProgramming::~ReaderProgramming() { list_.SetOnFreeing({}); }
 
 void ReaderProgramming::ShowRead(HidDevice&, uint8_t, const uint8_t*, uint16_t) {}
 
 void ReaderProgramming::DevListBoxClick() {
-  ProgramState& state = State();
-  if (state.current_device != nullptr) {
-    state.current_device->SetOnData({});
-    state.current_device = nullptr;
+  if (link_.device != nullptr) {
+    link_.device->SetOnData({});
+    link_.device = nullptr;
   }
   if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
-    state.current_device = list_.Device(list_.ItemIndex());
+    link_.device = list_.Device(list_.ItemIndex());
     // Reading input reports costs a descriptor and a watch on the node: only the reader gets
     // them, not every device the search passes over.
-    HidDevice& device = *state.current_device;
+    HidDevice& device = *link_.device;
     if (LooksLikeReader(DeviceName(device), device.FeatureReportByteLength()))
       device.SetOnData(&ReaderProgramming::ShowRead);
   }
 }
 
 bool ReaderProgramming::IsReaderDevice() {
-  const HidDevice* device = State().current_device;
+  const HidDevice* device = link_.device;
   if (device == nullptr) return false;
   const int length = device->FeatureReportByteLength();
   if (length == 0) return false;
@@ -79,14 +90,14 @@ bool ReaderProgramming::FindReader() {
 bool ReaderProgramming::ReaderUsable() {
   access_problem_.clear();
   if (!FindReader()) return false;
-  const HidDevice& reader = *State().current_device;
+  const HidDevice& reader = *link_.device;
   if (reader.CanOpen()) return true;
   access_problem_ = reader.OpenError();
   return false;
 }
 
 bool ReaderProgramming::ConfirmReaderPresent() {
-  UserInterface& ui = *State().ui;
+  UserInterface& ui = link_.ui;
   for (int attempt = 1;; ++attempt) {
     if (ReaderUsable()) return true;
     ui.SetStatusVisible(false);
@@ -106,7 +117,7 @@ ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
   if (state.custom_mode) {
     state.fixed_setup_number = 0;
   } else if (setup_item_index < 0) {
-    state.ui->ShowError(kNoSetupSelectedMessage);
+    link_.ui.ShowError(kNoSetupSelectedMessage);
     return ProgrammingOutcome::NoSetupChosen;
   } else {
     state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
@@ -119,20 +130,32 @@ ProgrammingOutcome ReaderProgramming::StartProgramming() {
   const BusyFlag busy;
   if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
   form_to_setup_();
-  WaitSettle();
+  WaitSettle(link_.waits);
   const ProgrammingOutcome outcome = WriteImage();
   if (outcome == ProgrammingOutcome::Done) {
-    State().ui->Beep();
-    State().ui->ShowInformation(kCompletedMessage);
+    link_.ui.Beep();
+    link_.ui.ShowInformation(kCompletedMessage);
   }
   return outcome;
 }
 
+bool ReaderProgramming::Write(uint8_t address, uint8_t value) {
+  const TransactionOutcome written = WriteReaderByte(link_, address, value);
+  if (!ReportTransaction(link_.ui, address, written)) {
+    failed_status_ = written.status;
+    return false;
+  }
+  return true;
+}
+
 std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
   failed_status_ = kUsbSuccess;
-  if (!BuildReaderImage()) return ProgrammingOutcome::ImageNotBuilt;
+  if (const SequenceOutcome built = BuildReaderImage(sequence_texts_); !built.Succeeded()) {
+    link_.ui.ShowError(built.message);
+    return ProgrammingOutcome::ImageNotBuilt;
+  }
   if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
-  UserInterface& ui = *State().ui;
+  UserInterface& ui = link_.ui;
   ui.SetProgressMaximum(kLastAddress);
   ui.SetProgressPosition(1);
   return std::nullopt;
@@ -142,16 +165,11 @@ ProgrammingOutcome ReaderProgramming::WriteImage() {
   if (const auto refused = PrepareTransfer()) return *refused;
   const T_reader_image& image = State().reader_image;
   for (int address = 0; address <= kLastAddress; ++address) {
-    if (!WriteReaderByte(static_cast<uint8_t>(address), image[address])) {
-      failed_status_ = State().global_vars.last_usb_error;
+    if (!Write(static_cast<uint8_t>(address), image[address]))
       return ProgrammingOutcome::TransactionFailed;
-    }
   }
-  if (!WriteReaderByte(kClosingAddress, 0x00)) {
-    failed_status_ = State().global_vars.last_usb_error;
-    return ProgrammingOutcome::TransactionFailed;
-  }
-  State().ui->SetStatusVisible(false);
+  if (!Write(kClosingAddress, 0x00)) return ProgrammingOutcome::TransactionFailed;
+  link_.ui.SetStatusVisible(false);
   return ProgrammingOutcome::Done;
 }
 
@@ -159,11 +177,13 @@ ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
   if (const auto refused = PrepareTransfer()) return *refused;
   for (int address = 0; address <= kLastAddress; ++address) {
     uint8_t value = 0;
-    const bool read = ReadReaderByte(static_cast<uint8_t>(address), value);
+    const auto byte_address = static_cast<uint8_t>(address);
+    const TransactionOutcome read = ReadReaderByte(link_, byte_address, value);
     State().read_back_buffer[address] = value;
-    if (!read && failed_status_ == kUsbSuccess) failed_status_ = State().global_vars.last_usb_error;
+    if (!ReportTransaction(link_.ui, byte_address, read) && failed_status_ == kUsbSuccess)
+      failed_status_ = read.status;
   }
-  State().ui->SetStatusVisible(false);
+  link_.ui.SetStatusVisible(false);
   return failed_status_ == kUsbSuccess ? ProgrammingOutcome::Done
                                        : ProgrammingOutcome::TransactionFailed;
 }

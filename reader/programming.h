@@ -5,8 +5,13 @@
 #include <functional>
 #include <optional>
 
+#include "reader/reader_link.h"
+
 class DeviceList;
 class HidDevice;
+class SequenceTexts;
+class UserInterface;
+class Waits;
 
 // How a programming run (or a read of the reader's memory) ended.
 enum class ProgrammingOutcome {
@@ -28,13 +33,29 @@ inline const QString kConnectReaderPrompt =
 inline const QString kReaderNotFoundPrompt = QStringLiteral(
     "USB Kardivo III not found.\r\rConnect USB Kardivo III to USB Port and try again.");
 
+// What a programming run uses besides the device list: the user it asks and reports to, the waits
+// of its transactions, and where it reads the sequences' texts.
+struct ProgrammingContext {
+  UserInterface& ui;
+  Waits& waits;
+  const SequenceTexts& sequence_texts;
+};
+
 // Finding the reader in the device list and programming it: the search with its prompts, the
 // programming run, the image write and the read of the reader's memory. Everything runs on the
-// user-interface thread and reaches the user through State().ui.
+// user-interface thread. The run asks the user questions as it goes, so it shows the messages of
+// the steps below it (which report them) through the context's user interface.
 class ReaderProgramming {
  public:
   // form_to_setup copies the setup the user sees into the setup record before each run.
-  ReaderProgramming(DeviceList& list, std::function<void()> form_to_setup);
+  ReaderProgramming(DeviceList& list, ProgrammingContext context,
+                    std::function<void()> form_to_setup);
+  ReaderProgramming(const ReaderProgramming&) = delete;
+  ReaderProgramming& operator=(const ReaderProgramming&) = delete;
+  ~ReaderProgramming();
+
+  // The device the transactions talk to; none when nothing is selected.
+  HidDevice* CurrentDevice() const { return link_.device; }
 
   // The selection step: the selected entry's device becomes the current device, with ShowRead
   // attached when it is the reader; with nothing selected there is no current device.
@@ -68,6 +89,8 @@ class ReaderProgramming {
 
  private:
   ProgrammingOutcome WriteImage();
+  // One write, reported; a failure leaves its status in FailedStatus().
+  bool Write(uint8_t address, uint8_t value);
   // Builds the image, finds the reader and sets the progress up before the first transaction;
   // the outcome when the transfer cannot start.
   std::optional<ProgrammingOutcome> PrepareTransfer();
@@ -75,6 +98,8 @@ class ReaderProgramming {
   bool ReaderUsable();
 
   DeviceList& list_;
+  const SequenceTexts& sequence_texts_;
+  ReaderLink link_;
   std::function<void()> form_to_setup_;
   uint8_t failed_status_ = 0;
   QString access_problem_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "keys/sequence_encoder.h"
 #include "setup/program_state.h"
 
 namespace {
@@ -42,7 +41,7 @@ void ClearReaderImage() {
   std::fill(read_back.begin() + kChecksumIndex, read_back.end(), uint8_t{0});
 }
 
-bool BuildReaderImage() {
+SequenceOutcome BuildReaderImage(const SequenceTexts& texts) {
   ClearReaderImage();
   T_reader_image& image = State().reader_image;
   const T_setup_data& setup = State().setup_data;
@@ -57,6 +56,7 @@ bool BuildReaderImage() {
   // The window counts positions from 1, the reader from 0; a stored 0 wraps to 0xFF.
   image[kFromPosIndex] = static_cast<uint8_t>(setup.from_pos - 1);
   image[kCharsToSendIndex] = setup.chars_to_send;
-  if (!EncodeSequence(kTrack2PreambleSlot)) return false;
-  return EncodeSequence(kTrack2PostambleSlot);
+  if (SequenceOutcome preamble = EncodeSequence(texts, kTrack2PreambleSlot); !preamble.Succeeded())
+    return preamble;
+  return EncodeSequence(texts, kTrack2PostambleSlot);
 }

@@ -13,10 +13,6 @@ TimerWaits::TimerWaits(QObject* parent) : QObject(parent) {
   connect(&timer1_, &QTimer::timeout, this, &TimerWaits::Timer1Timer);
 }
 
-TimerWaits::~TimerWaits() {
-  if (State().waits == this) State().waits = nullptr;
-}
-
 void TimerWaits::Timer1Timer() { timer1_.stop(); }
 
 void TimerWaits::StartTimer1(int milliseconds) {
@@ -42,11 +38,4 @@ Waits& RealWaits() {
   static QPointer<TimerWaits> instance;
   if (!instance) instance = new TimerWaits(QCoreApplication::instance());
   return *instance;
-}
-
-void UseRealWaits() { State().waits = &RealWaits(); }
-
-Waits& ActiveWaits() {
-  if (!State().waits) UseRealWaits();
-  return *State().waits;
 }

@@ -12,7 +12,6 @@ class TimerWaits : public QObject, public Waits {
 
  public:
   explicit TimerWaits(QObject* parent = nullptr);
-  ~TimerWaits() override;
 
   void TimedWait(int milliseconds) override;
   void WaitUnlessClosing(int milliseconds) override;
@@ -29,7 +28,3 @@ class TimerWaits : public QObject, public Waits {
 
 // The program's one instance, owned by the application object once there is one.
 Waits& RealWaits();
-// Makes the program's own waits those of State(); programs call it at start-up.
-void UseRealWaits();
-// The waits of State(), the program's own ones unless something else was installed.
-Waits& ActiveWaits();

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 #include "reader/hex_text.h"
 #include "reader/hid_device.h"
-#include "reader/timer_waits.h"
+#include "reader/waits.h"
 #include "setup/program_state.h"
 
 namespace {
@@ -30,72 +30,55 @@ QString VerifyMessage(uint8_t address, uint8_t first, uint8_t second) {
          HexByte(first) + QStringLiteral(" Read=") + HexByte(second);
 }
 
-void ShowFailureMessage(uint8_t status, uint8_t address) {
-  UserInterface& ui = *State().ui;
+QString FailureMessage(uint8_t status, uint8_t address) {
   switch (status) {
     case kUsbCrcError:
-      ui.ShowError(QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."));
-      break;
+      return QStringLiteral("CRC Error in data to USB Kardivo III! Check connection.");
     case kUsbNoReply:
-      ui.ShowError(QStringLiteral("Error receiving data from USB Kardivo III Memory #") +
-                   QString::number(address) + QStringLiteral(" !!\r\r  Check connection."));
-      break;
+      return QStringLiteral("Error receiving data from USB Kardivo III Memory #") +
+             QString::number(address) + QStringLiteral(" !!\r\r  Check connection.");
     case kUsbUserAbort:
-      ui.ShowError(QStringLiteral("User Abort!! Not all data was programmed !!!"));
-      break;
+      return QStringLiteral("User Abort!! Not all data was programmed !!!");
     case kUsbSendFailed:
-      ui.ShowError(QStringLiteral("Error sending data to USB Kardivo III !! Check connection."));
-      break;
+      return QStringLiteral("Error sending data to USB Kardivo III !! Check connection.");
     default:
-      break;
+      return {};
   }
 }
 
 // The judgement shared by writes and reads; verify_second is the last value of the verify
 // message's detail line.
-bool JudgeTransaction(bool ok, uint8_t address, const ReaderReport& reply, uint8_t verify_second) {
-  UserInterface& ui = *State().ui;
-  if (LastUsbError() != kUsbSuccess || !ok) ui.SetStatusVisible(false);
-  if (LastUsbError() == kUsbSuccess) {
-    if (reply[1] != kConfirmed) {
-      LastUsbError() = kUsbVerifyError;
-      ui.ShowError(VerifyMessage(address, reply[2], verify_second));
-    }
-  } else {
-    ShowFailureMessage(LastUsbError(), address);
+TransactionOutcome Judge(uint8_t address, const ReaderReport& reply, uint8_t verify_second) {
+  if (LastUsbError() == kUsbSuccess && reply[1] != kConfirmed) {
+    LastUsbError() = kUsbVerifyError;
+    return {kUsbVerifyError, VerifyMessage(address, reply[2], verify_second)};
   }
-  if (LastUsbError() != kUsbSuccess || !ok) {
-    ui.SetStatusVisible(false);
-    return false;
-  }
-  ui.SetProgressPosition(address);
-  ui.SetStatusVisible(true);
-  return true;
+  return {LastUsbError(), FailureMessage(LastUsbError(), address)};
 }
 
 }  // namespace
 
-bool SendCommand(const ReaderCommand& command, ReaderReport& reply) {
+bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply) {
   State().global_vars.usb_key_pressed = 0;
-  State().ui->ProcessPendingEvents();
+  link.ui.ProcessPendingEvents();
   const uint8_t check = command[0] ^ command[1] ^ command[2];
   const ReaderReport frame{kReportId, command[0], command[1], command[2], check};
   LastUsbError() = kUsbSendFailed;
   // Read only now: the device list may have been rebuilt while events were processed.
-  HidDevice* device = State().current_device;
+  HidDevice* device = link.device;
   if (device == nullptr || !device->SetFeature(frame.data(), kReportLength)) return false;
-  ActiveWaits().TimedWait(command[0] == kWriteCommand ? kWriteSendWaitMs : kOtherSendWaitMs);
-  if (!WaitReply(check, reply)) return false;
+  link.waits.TimedWait(command[0] == kWriteCommand ? kWriteSendWaitMs : kOtherSendWaitMs);
+  if (!WaitReply(link, check, reply)) return false;
   LastUsbError() = kUsbSuccess;
   return true;
 }
 
-bool WaitReply(uint8_t check, ReaderReport& reply) {
+bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply) {
   int polls = 0;
   while (!State().global_vars.f_do_close_app) {
-    State().ui->ProcessPendingEvents();
+    link.ui.ProcessPendingEvents();
     // A device freed by a rebuild during a wait is no longer current: each read then fails.
-    HidDevice* device = State().current_device;
+    HidDevice* device = link.device;
     reply[0] = kReportId;
     if (device != nullptr && device->GetFeature(reply.data(), kReportLength) && reply[4] != check) {
       if (reply[1] == kCrcFirst && reply[2] == kCrcSecond) {
@@ -105,7 +88,7 @@ bool WaitReply(uint8_t check, ReaderReport& reply) {
       LastUsbError() = kUsbSuccess;
       return true;
     }
-    ActiveWaits().TimedWait(kPollWaitMs);
+    link.waits.TimedWait(kPollWaitMs);
     if (++polls == kMaxPolls) {
       LastUsbError() = kUsbNoReply;
       return false;
@@ -115,18 +98,31 @@ bool WaitReply(uint8_t check, ReaderReport& reply) {
   return false;
 }
 
-bool WriteReaderByte(uint8_t address, uint8_t value) {
+TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value) {
   ReaderReport reply{};
-  const bool ok = SendCommand({kWriteCommand, address, value}, reply);
-  return JudgeTransaction(ok, address, reply, value);
+  SendCommand(link, {kWriteCommand, address, value}, reply);
+  return Judge(address, reply, value);
 }
 
-bool ReadReaderByte(uint8_t address, uint8_t& value) {
+TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value) {
   ReaderReport reply{};
   value = 0;
-  const bool ok = SendCommand({kReadCommand, address, 0x00}, reply);
+  SendCommand(link, {kReadCommand, address, 0x00}, reply);
   value = reply[3];
-  return JudgeTransaction(ok, address, reply, reply[3]);
+  return Judge(address, reply, reply[3]);
 }
 
-void WaitSettle() { ActiveWaits().WaitUnlessClosing(kSettleMs); }
+bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome) {
+  if (outcome.Succeeded()) {
+    ui.SetProgressPosition(address);
+    ui.SetStatusVisible(true);
+    return true;
+  }
+  // A reader that answered wrongly is told of while the progress still shows.
+  if (outcome.status != kUsbVerifyError) ui.SetStatusVisible(false);
+  if (!outcome.message.isEmpty()) ui.ShowError(outcome.message);
+  ui.SetStatusVisible(false);
+  return false;
+}
+
+void WaitSettle(Waits& waits) { waits.WaitUnlessClosing(kSettleMs); }

@@ -3,9 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "core/outcome.h"
+#include "reader/reader_link.h"
+
+class UserInterface;
+class Waits;
+
 // One transaction moves one byte of reader memory: a 5-byte command frame goes out as a feature
-// report of the current device, and the reader's feature report is polled until its answer shows.
-// Failures are shown to the user at once and leave their status in last_usb_error.
+// report of the link's device, and the reader's feature report is polled until its answer shows.
+// A transaction leaves its status in last_usb_error and returns it with the message for the user.
 
 // [letter, address, data]
 using ReaderCommand = std::array<uint8_t, 3>;
@@ -25,16 +31,22 @@ inline constexpr uint8_t kReadCommand = 0x52;   // "R"
 // The closing command is a write of 0 to this address.
 inline constexpr uint8_t kClosingAddress = 0xFF;
 
+// The status is a value of last_usb_error; the message is empty on success.
+using TransactionOutcome = Outcome<uint8_t>;
+
 // Sends the frame and waits for the reader's new answer, left in reply. True when one other than
 // the "EC" answer arrived.
-bool SendCommand(const ReaderCommand& command, ReaderReport& reply);
+bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply);
 // Polls the reader's report until it answers the frame whose check byte is given.
-bool WaitReply(uint8_t check, ReaderReport& reply);
+bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply);
 
-// True on a confirmed write; then the status window shows progress at the address.
-bool WriteReaderByte(uint8_t address, uint8_t value);
+TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value);
 // value gets reply byte 3 whatever the outcome (0 when nothing came back).
-bool ReadReaderByte(uint8_t address, uint8_t& value);
+TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value);
+
+// What the status window and the user see of a transaction: its progress at the address, or its
+// failure. True when it succeeded.
+bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome);
 
 // The pause before programming; ends early when the program is closing.
-void WaitSettle();
+void WaitSettle(Waits& waits);

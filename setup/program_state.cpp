@@ -5,13 +5,4 @@ ProgramState& State() {
   return state;
 }
 
-void ResetProgramState() {
-  ProgramState& state = State();
-  UserInterface* ui = state.ui;
-  Waits* waits = state.waits;
-  const SequenceTexts* texts = state.sequence_texts;
-  state = ProgramState{};
-  state.ui = ui;
-  state.waits = waits;
-  state.sequence_texts = texts;
-}
+void ResetProgramState() { State() = ProgramState{}; }

@@ -5,11 +5,6 @@
 
 #include "setup/records.h"
 
-class UserInterface;
-class Waits;
-class SequenceTexts;
-class HidDevice;
-
 constexpr int kReaderMemorySize = 105;
 using T_reader_image = std::array<uint8_t, kReaderMemorySize>;
 
@@ -23,16 +18,10 @@ struct ProgramState {
   uint8_t custom_mode = 0;
   uint8_t fixed_setup_number = 0;
   uint8_t programming_busy = 0;
-  HidDevice* current_device = nullptr;
   // Where a setup file name without a folder is found; empty for the current directory.
   QString setup_folder;
-
-  // The seams the core reaches the outside through; set by whoever runs the core.
-  UserInterface* ui = nullptr;
-  Waits* waits = nullptr;
-  const SequenceTexts* sequence_texts = nullptr;
 };
 
 ProgramState& State();
-// Zero-fills the records and flags; the seams are kept.
+// Zero-fills the records and flags.
 void ResetProgramState();

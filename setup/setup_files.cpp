@@ -12,8 +12,6 @@
 #include <cstring>
 #include <memory>
 
-#include "app/user_interface.h"
-#include "setup/file_error.h"
 #include "setup/program_state.h"
 #include "setup/short_string.h"
 
@@ -26,12 +24,9 @@ void SetVersion(ShortStr& version) {
   std::memcpy(version.chars, "1.00", 4);
 }
 
-void ShowError(const QString& text) {
-  if (State().ui != nullptr) State().ui->ShowError(text);
-}
-
-QString Reason(const QString& action, const QString& path, const QString& why) {
-  return QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), why);
+FileOutcome Refusal(const QString& action, const QString& path, const QString& why) {
+  return {FileStatus::Refused,
+          QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), why)};
 }
 
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
@@ -55,46 +50,43 @@ QString KindOf(mode_t mode) {
   return QStringLiteral("a device");
 }
 
-// Reads up to `size` bytes of the file into `buffer`; returns how many were read. Only a regular
-// file is read: opening a named pipe would wait for a writer, and a device may never end. The
-// open does not block, and the type is checked on the opened file itself.
-qint64 ReadFileInto(const QString& path, void* buffer, qint64 size) {
+// Reads up to `size` bytes of the file into `buffer`, leaving in `read` how many were read. Only a
+// regular file is read: opening a named pipe would wait for a writer, and a device may never end.
+// The open does not block, and the type is checked on the opened file itself.
+FileOutcome ReadFileInto(const QString& path, void* buffer, qint64 size, qint64& read) {
+  read = 0;
   const Descriptor file(
       ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.fd < 0) throw FileError(Reason(QStringLiteral("Cannot open"), path, SystemReason()));
+  if (file.fd < 0) return Refusal(QStringLiteral("Cannot open"), path, SystemReason());
   struct stat status {};
   if (::fstat(file.fd, &status) != 0)
-    throw FileError(Reason(QStringLiteral("Cannot open"), path, SystemReason()));
+    return Refusal(QStringLiteral("Cannot open"), path, SystemReason());
   if (!S_ISREG(status.st_mode)) {
-    throw FileError(
-        Reason(QStringLiteral("Cannot open"), path,
-               QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode))));
+    return Refusal(QStringLiteral("Cannot open"), path,
+                   QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode)));
   }
-  qint64 read = 0;
   while (read < size) {
     const ssize_t got = ::read(file.fd, static_cast<char*>(buffer) + read, size_t(size - read));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw FileError(Reason(QStringLiteral("Cannot read"), path, SystemReason()));
+    if (got < 0) return Refusal(QStringLiteral("Cannot read"), path, SystemReason());
     if (got == 0) break;
     read += got;
   }
-  return read;
+  return {};
 }
 
 // Replaces the file as a whole: a failed or short write leaves the previous file untouched.
-bool WriteFileAtomically(const QString& path, const void* data, qint64 size) {
+FileOutcome WriteFileAtomically(const QString& path, const void* data, qint64 size) {
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly))
-    throw FileError(Reason(QStringLiteral("Cannot create"), path, file.errorString()));
+    return Refusal(QStringLiteral("Cannot create"), path, file.errorString());
   const qint64 written = file.write(static_cast<const char*>(data), size);
   if (written != size) {
     file.cancelWriting();
-    ShowError(kWriteErrorMessage);
-    return false;
+    return {FileStatus::ShortWrite, kWriteErrorMessage};
   }
-  if (!file.commit())
-    throw FileError(Reason(QStringLiteral("Cannot write"), path, file.errorString()));
-  return true;
+  if (!file.commit()) return Refusal(QStringLiteral("Cannot write"), path, file.errorString());
+  return {};
 }
 
 // A name without a folder is found in the setup folder, when the program has one.
@@ -147,22 +139,24 @@ void SetDefaultGeneralSettings() {
   std::memset(settings.fill, 0, sizeof settings.fill);
 }
 
-void LoadGeneralSettings() {
+FileOutcome LoadGeneralSettings() {
   SetDefaultGeneralSettings();
   const QString& path = State().global_vars.general_settings_file_path_name;
-  if (!QFileInfo::exists(path)) {
-    SaveGeneralSettings();
-    return;
-  }
+  if (!QFileInfo::exists(path)) return SaveGeneralSettings();
   T_general_settings& settings = State().general_settings;
-  if (ReadFileInto(path, &settings, sizeof settings) < qint64{sizeof settings}) {
+  qint64 read = 0;
+  if (FileOutcome outcome = ReadFileInto(path, &settings, sizeof settings, read);
+      !outcome.Succeeded())
+    return outcome;
+  if (read < qint64{sizeof settings}) {
     SetDefaultGeneralSettings();
-    SaveGeneralSettings();
-    ShowError(kOldGeneralSettingsMessage);
+    if (FileOutcome saved = SaveGeneralSettings(); !saved.Succeeded()) return saved;
+    return {FileStatus::Rejected, kOldGeneralSettingsMessage};
   }
+  return {};
 }
 
-bool SaveGeneralSettings() {
+FileOutcome SaveGeneralSettings() {
   const T_general_settings& settings = State().general_settings;
   return WriteFileAtomically(State().global_vars.general_settings_file_path_name, &settings,
                              sizeof settings);
@@ -172,68 +166,54 @@ QString CurrentSetupFileName() {
   return ShortStrToString(State().general_settings.setup_file_name);
 }
 
-SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record) {
+FileOutcome ReadSetupFile(const QString& path, T_setup_data& record) {
   auto buffer = std::make_unique<T_setup_data>();
-  const qint64 read = ReadFileInto(path, buffer.get(), sizeof(T_setup_data));
+  qint64 read = 0;
+  if (FileOutcome outcome = ReadFileInto(path, buffer.get(), sizeof(T_setup_data), read);
+      !outcome.Succeeded())
+    return outcome;
   if (read < qint64{sizeof(T_setup_data)} || !VersionAccepted(*buffer))
-    return SetupFileCheck::Rejected;
+    return {FileStatus::Rejected, kOldSetupFileMessage};
   record = *buffer;
-  return SetupFileCheck::Accepted;
+  return {};
 }
 
-bool LoadSetupFile() {
+FileOutcome LoadSetupFile() {
   const QString name = SetupFilePath(CurrentSetupFileName());
-  if (!QFileInfo::exists(name)) {
-    SetDefaultSetup();
-    SaveSetupFile();
-    return false;
-  }
   SetDefaultSetup();
-  if (ReadSetupFile(name, State().setup_data) == SetupFileCheck::Rejected) {
-    ShowError(kOldSetupFileMessage);
-    return false;
+  if (!QFileInfo::exists(name)) {
+    if (FileOutcome saved = SaveSetupFile(); !saved.Succeeded()) return saved;
+    return {FileStatus::DefaultsWritten, {}};
   }
-  return true;
+  return ReadSetupFile(name, State().setup_data);
 }
 
-bool SaveSetupFile() {
+FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
   return WriteFileAtomically(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
 }
 
-bool OpenSetupFile(const QString& name) {
-  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty()) {
-    ShowError(problem);
-    return false;
-  }
+FileOutcome OpenSetupFile(const QString& name) {
+  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty())
+    return {FileStatus::UnfitName, problem};
   if (!QFileInfo::exists(name))
-    throw FileError(Reason(QStringLiteral("Cannot open"), name, QStringLiteral("No such file")));
+    return Refusal(QStringLiteral("Cannot open"), name, QStringLiteral("No such file"));
   auto loaded = std::make_unique<T_setup_data>(State().setup_data);
-  if (ReadSetupFile(name, *loaded) == SetupFileCheck::Rejected) {
-    ShowError(kOldSetupFileMessage);
-    return false;
-  }
+  if (FileOutcome outcome = ReadSetupFile(name, *loaded); !outcome.Succeeded()) return outcome;
   State().setup_data = *loaded;
   StringToShortStr(name, State().general_settings.setup_file_name);
-  return true;
+  return {};
 }
 
-bool SaveSetupFileAs(const QString& name) {
-  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty()) {
-    ShowError(problem);
-    return false;
-  }
+FileOutcome SaveSetupFileAs(const QString& name) {
+  if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty())
+    return {FileStatus::UnfitName, problem};
   ShortStr& current = State().general_settings.setup_file_name;
   const ShortStr previous = current;
   StringToShortStr(name, current);
-  try {
-    if (SaveSetupFile()) return true;
-  } catch (const FileError&) {
-    current = previous;
-    throw;
-  }
-  current = previous;
-  return false;
+  FileOutcome saved = SaveSetupFile();
+  if (!saved.Succeeded()) current = previous;
+  return saved;
 }
 
 QString SetupFileNameProblem(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/outcome.h"
 #include "setup/records.h"
 
 // Messages of the file procedures.
@@ -11,27 +12,43 @@ inline const QString kOldGeneralSettingsMessage =
 inline const QString kWriteErrorMessage = QStringLiteral("Error writing setup file");
 inline const QString kDefaultSetupFileName = QStringLiteral("default.stp");
 
+enum class FileStatus {
+  Done,
+  // There was no file: the defaults are in place and have been written.
+  DefaultsWritten,
+  // Not a file of this version (too short, or another version).
+  Rejected,
+  // The operating system refused a step; the message says which and why.
+  Refused,
+  // Not every byte was written; the previous file is untouched.
+  ShortWrite,
+  // The general-settings file cannot hold the name.
+  UnfitName,
+};
+// The message is empty when there is nothing to tell the user.
+using FileOutcome = Outcome<FileStatus>;
+
 void SetDefaultSetup();
 void SetDefaultGeneralSettings();
 
-// Each may throw FileError when the operating system refuses a step.
-void LoadGeneralSettings();
-bool SaveGeneralSettings();
-bool LoadSetupFile();
-// False after a short write (reported), true when all bytes were written.
-bool SaveSetupFile();
-// False when the file was refused, rejected or could not be read: then nothing has changed.
-bool OpenSetupFile(const QString& name);
+// A general-settings file that is missing or too short is replaced by the defaults.
+FileOutcome LoadGeneralSettings();
+FileOutcome SaveGeneralSettings();
+// A setup file that is missing is created with the default setup; one that is rejected leaves the
+// default setup in place.
+FileOutcome LoadSetupFile();
+FileOutcome SaveSetupFile();
+// When the file is refused, rejected or cannot be read, nothing has changed.
+FileOutcome OpenSetupFile(const QString& name);
 // On any failure the previous name stays current.
-bool SaveSetupFileAs(const QString& name);
+FileOutcome SaveSetupFileAs(const QString& name);
 
 // The current setup file name as text.
 QString CurrentSetupFileName();
 
 // Reads a setup file with the checks of LoadSetupFile, without touching any program-wide record
-// or file. Throws FileError when the file cannot be opened or read.
-enum class SetupFileCheck { Accepted, Rejected };
-SetupFileCheck ReadSetupFile(const QString& path, T_setup_data& record);
+// or file; record changes only when the file is accepted.
+FileOutcome ReadSetupFile(const QString& path, T_setup_data& record);
 
 // A refusal text for a setup file name that the general-settings file cannot hold, or empty.
 QString SetupFileNameProblem(const QString& name);

@@ -116,9 +116,7 @@ class InstalledProgramTest : public GuiFixture {
     GuiFixture::TearDown();
     qunsetenv("XDG_CONFIG_HOME");
   }
-  void StartInstalled() {
-    windows = std::make_unique<ApplicationWindows>("/no/such/folder/kardivo-setup", nullptr);
-  }
+  void StartInstalled() { StartAs("/no/such/folder/kardivo-setup"); }
   QString ConfigPath(const QString& name) const { return Path("config/kardivo-setup/" + name); }
 
   // The start-up steps after the files have all run: caption, key list, focus step, capture.

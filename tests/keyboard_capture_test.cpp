@@ -337,14 +337,10 @@ TEST_F(KeyboardCaptureTest, AKeyTheReaderLacksIsNamedSoThatTheHintShowsIt) {
 class DialogKeysTest : public KeyboardCaptureTest {
  protected:
   void SetUp() override {
+    window_user = &qt_ui;
     KeyboardCaptureTest::SetUp();
     qt_ui.SetDialogParent(&Main());
     qt_ui.SetStatusForm(windows->StatusForm.get());
-    State().ui = &qt_ui;
-  }
-  void TearDown() override {
-    State().ui = &ui;
-    KeyboardCaptureTest::TearDown();
   }
   QtUserInterface qt_ui;
 };

@@ -36,12 +36,8 @@ class MainWindowReaderTest : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    State().waits = &waits;
+    window_waits = &waits;
     ui.process_qt_events = true;
-  }
-  void TearDown() override {
-    GuiFixture::TearDown();
-    State().waits = nullptr;
   }
 
   // The window with a controller of its own that lists only the test's devices, scanned once.
@@ -112,7 +108,7 @@ TEST_F(MainWindowReaderTest, TheHiddenDeviceListShowsTheDevicesAndTheSearchPosit
   ASSERT_TRUE(Main().Programming().FindReader());
 
   EXPECT_EQ(box.currentRow(), 0);
-  EXPECT_EQ(box.item(0)->data(Qt::UserRole).value<void*>(), State().current_device);
+  EXPECT_EQ(box.item(0)->data(Qt::UserRole).value<void*>(), Main().Programming().CurrentDevice());
 }
 
 struct ProgramCase {
@@ -184,9 +180,9 @@ struct CloseCase {
 class CloseDuringARunTest : public MainWindowReaderTest,
                             public ::testing::WithParamInterface<CloseCase> {
  protected:
-  void TearDown() override {
-    State().ui = &ui;
-    MainWindowReaderTest::TearDown();
+  void SetUp() override {
+    MainWindowReaderTest::SetUp();
+    window_user = &qt_ui;
   }
   QtUserInterface qt_ui;
 };
@@ -196,7 +192,6 @@ TEST_P(CloseDuringARunTest, TheRunEndsWithTheUserAbortBoxAndThenTheProgramEnds) 
   StartWithDevices(1);
   qt_ui.SetDialogParent(&Main());
   qt_ui.SetStatusForm(windows->StatusForm.get());
-  State().ui = &qt_ui;
   Main().show();
   const auto close_box = [this] { Main().close(); };
   if (c.during_settle_pause)

@@ -37,15 +37,13 @@ class ReaderImageTest : public StateFixture {
   void SetUp() override {
     StateFixture::SetUp();
     SetDefaultSetup();
-    State().sequence_texts = &texts;
   }
   SetupRecordTexts texts;
 };
 
 TEST_F(ReaderImageTest, DefaultSetupGivesTheDefaultImage) {
-  ASSERT_TRUE(BuildReaderImage());
+  ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(DefaultImage()));
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 struct FieldCase {
@@ -89,21 +87,20 @@ TEST_F(ReaderImageTest, EachFieldLandsInItsByte) {
     ResetProgramState();
     SetDefaultSetup();
     c.change();
-    ASSERT_TRUE(BuildReaderImage());
+    ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
     QByteArray expected = DefaultImage();
     for (const auto& [index, bytes] : c.expected) expected.replace(index, bytes.size(), bytes);
     EXPECT_EQ(HexOf(ImageBytes()), HexOf(expected));
   }
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(ReaderImageTest, ARebuildLeavesNothingOfTheLongerPreambleBefore) {
   SetSlot(1, QString("<Enter>").repeated(10) + "<delay><delay>");
   SetSlot(4, "<Enter><Enter>");
-  ASSERT_TRUE(BuildReaderImage());
+  ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
   SetSlot(1, "<Tab>");
   SetSlot(4, "");
-  ASSERT_TRUE(BuildReaderImage());
+  ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
   QByteArray expected = DefaultImage();
   expected.replace(9, 3, Hex("00 2B F0"));
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(expected));
@@ -112,8 +109,7 @@ TEST_F(ReaderImageTest, ARebuildLeavesNothingOfTheLongerPreambleBefore) {
 TEST_F(ReaderImageTest, ATooLongPreambleStopsBeforeThePostamble) {
   SetSlot(1, QString("<Enter>").repeated(11));
   SetSlot(4, QString("<Tab>").repeated(11));
-  EXPECT_FALSE(BuildReaderImage());
-  EXPECT_EQ(ui.Texts(), QStringList{kPreambleTooLongMessage});
+  EXPECT_EQ(BuildReaderImage(texts).message, kPreambleTooLongMessage);
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(DefaultImage()));
   // The last encoding is the preamble's: the postamble was never read.
   EXPECT_EQ(HexOf(ShortStrBytes(State().global_vars.str_usb_result)),
@@ -123,8 +119,7 @@ TEST_F(ReaderImageTest, ATooLongPreambleStopsBeforeThePostamble) {
 TEST_F(ReaderImageTest, ATooLongPostambleFailsAfterThePreambleIsStored) {
   SetSlot(1, "<Enter>");
   SetSlot(4, QString("<Tab>").repeated(11));
-  EXPECT_FALSE(BuildReaderImage());
-  EXPECT_EQ(ui.Texts(), QStringList{kPostambleTooLongMessage});
+  EXPECT_EQ(BuildReaderImage(texts).message, kPostambleTooLongMessage);
   QByteArray expected = DefaultImage();
   expected.replace(9, 3, Hex("00 28 F0"));
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(expected));
@@ -148,9 +143,9 @@ TEST_F(ReaderImageTest, ClearingKeepsBytes0And3OfTheImageAndTheReadBackBuffer) {
 
 TEST_F(ReaderImageTest, BuildingSetsByte3FromTheFixedSetupNumberEveryTime) {
   State().fixed_setup_number = 7;
-  ASSERT_TRUE(BuildReaderImage());
+  ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
   State().fixed_setup_number = 0;
-  ASSERT_TRUE(BuildReaderImage());
+  ASSERT_TRUE(BuildReaderImage(texts).Succeeded());
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(DefaultImage()));
 }
 

@@ -75,9 +75,7 @@ class ProgrammingTest : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    State().waits = &waits;
     SetDefaultSetup();
-    State().sequence_texts = &texts;
     State().custom_mode = 1;
     // Hotplug notices arrive through the event loop, which the waits and prompts keep running.
     ui.process_qt_events = true;
@@ -113,7 +111,7 @@ class ProgrammingTest : public StateFixture {
   FakeHidSource* source = nullptr;
   DeviceList list;
   int copies_to_record = 0;
-  ReaderProgramming programming{list, [this] {
+  ReaderProgramming programming{list, {ui, waits, texts}, [this] {
                                   ++copies_to_record;
                                   log << QStringLiteral("form to setup");
                                 }};
@@ -158,7 +156,7 @@ TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions)
   EXPECT_EQ(std::count(busy_during_waits.begin(), busy_during_waits.end(), 1), 106);
   EXPECT_EQ(State().programming_busy, 0);
   EXPECT_EQ(copies_to_record, 1);
-  EXPECT_EQ(State().current_device, list.Device(0));
+  EXPECT_EQ(programming.CurrentDevice(), list.Device(0));
 }
 
 struct FailureCase {
@@ -228,7 +226,7 @@ TEST_F(ProgrammingTest, AReaderUnpluggedMidRunLeavesNoCurrentDeviceAndAnEmptyLis
 
   programming.ProgramButton(-1);
 
-  EXPECT_EQ(State().current_device, nullptr);
+  EXPECT_EQ(programming.CurrentDevice(), nullptr);
   EXPECT_EQ(list.Count(), 0);
   EXPECT_EQ(list.ItemIndex(), -1);
   // After the frame of address 20 the device was gone: nothing more reached the reader.
@@ -377,7 +375,8 @@ TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
 TEST_F(ProgrammingTest, TheBusyFlagIsClearedWhenAnErrorEndsTheRun) {
   AddReader();
   Scan();
-  ReaderProgramming throwing(list, [] { throw std::runtime_error("window gone"); });
+  ReaderProgramming throwing(list, {ui, waits, texts},
+                             [] { throw std::runtime_error("window gone"); });
 
   EXPECT_THROW(throwing.ProgramButton(-1), std::runtime_error);
 
@@ -406,7 +405,7 @@ TEST_P(ReaderIdentityTest, TheReaderHas5ByteFeatureReportsAndKardivoIIInItsName)
   EXPECT_EQ(State().global_vars.str_info_usb, QString::fromLatin1(c.str_info_usb));
   // A failed search selects nothing and leaves no current device.
   EXPECT_EQ(list.ItemIndex(), c.reader ? 0 : -1);
-  EXPECT_EQ(State().current_device, c.reader ? list.Device(0) : nullptr);
+  EXPECT_EQ(programming.CurrentDevice(), c.reader ? list.Device(0) : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -513,12 +512,12 @@ TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevi
   ASSERT_TRUE(programming.FindReader());
   // Emulated readers are listed first.
   EXPECT_EQ(Texts(list), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard")}));
-  ASSERT_EQ(State().current_device, list.Device(0));
+  ASSERT_EQ(programming.CurrentDevice(), list.Device(0));
 
   source->Attach(FakeHidSource::Device(QStringLiteral("Mouse")));
   Scan();
 
-  EXPECT_EQ(State().current_device, nullptr);
+  EXPECT_EQ(programming.CurrentDevice(), nullptr);
   EXPECT_EQ(list.ItemIndex(), -1);
   EXPECT_EQ(Texts(list), (QStringList{EmulatedReader::ProductName(), QStringLiteral("Keyboard"),
                                       QStringLiteral("Mouse")}));

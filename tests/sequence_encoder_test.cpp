@@ -126,7 +126,6 @@ class EncodeSequenceTest : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    State().sequence_texts = &texts;
     State().reader_image.fill(0xFF);
   }
   QByteArray Image(int from, qsizetype count) const {
@@ -143,7 +142,7 @@ TEST_F(EncodeSequenceTest, StoresPreamblesFromIndex9AndPostamblesFromIndex57) {
     SCOPED_TRACE(int{slot});
     State().reader_image.fill(0xFF);
     texts.texts[slot] = "<Tab>a<Enter>";
-    ASSERT_TRUE(EncodeSequence(slot));
+    ASSERT_TRUE(EncodeSequence(texts, slot).Succeeded());
     const int start = slot < 3 ? 9 : 57;
     QByteArray expected(105, '\xFF');
     expected.replace(start, bytes.size(), bytes);
@@ -151,7 +150,6 @@ TEST_F(EncodeSequenceTest, StoresPreamblesFromIndex9AndPostamblesFromIndex57) {
     EXPECT_EQ(HexOf(LastEncoding()), HexOf(bytes));
     EXPECT_EQ(State().global_vars.index_transm_array, 1 + bytes.size());
   }
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlotsMessage) {
@@ -166,15 +164,15 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
     ui.messages.clear();
     State().reader_image.fill(0xFF);
     texts.texts[c.slot] = Repeated("<Enter>", 10) + Repeated("<delay>", 2);
-    ASSERT_TRUE(EncodeSequence(c.slot));
+    ASSERT_TRUE(EncodeSequence(texts, c.slot).Succeeded());
     EXPECT_EQ(HexOf(Image(c.start, 32)), HexOf(Hex("00 28 F0").repeated(10) + Hex("66 66")));
     EXPECT_EQ(HexOf(Image(c.start + 32, 16)), HexOf(QByteArray(16, '\xFF')));
-    EXPECT_TRUE(ui.messages.empty());
 
     State().reader_image.fill(0xFF);
     texts.texts[c.slot] = Repeated("<Enter>", 11);
-    EXPECT_FALSE(EncodeSequence(c.slot));
-    EXPECT_EQ(ui.messages, (std::vector<FakeUi::Message>{{FakeUi::Message::Error, c.message}}));
+    const SequenceOutcome refused = EncodeSequence(texts, c.slot);
+    EXPECT_EQ(refused.status, SequenceStatus::TooLong);
+    EXPECT_EQ(refused.message, c.message);
     EXPECT_EQ(HexOf(Image(0, 105)), HexOf(QByteArray(105, '\xFF')));
     EXPECT_EQ(HexOf(LastEncoding()),
               HexOf(Hex("00 28 F0").repeated(11)));  // kept although not stored
@@ -185,27 +183,25 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
 
 TEST_F(EncodeSequenceTest, StoresTheSameBytesAsTheTextEncoding) {
   texts.texts[1] = QStringLiteral("\u05D0<Enter><Insert>");
-  ASSERT_TRUE(EncodeSequence(1));
+  ASSERT_TRUE(EncodeSequence(texts, 1).Succeeded());
   const QByteArray bytes = EncodeSequenceText(texts.texts[1]);
   EXPECT_EQ(HexOf(bytes), HexOf(Hex("F0 00 28 F0 F0")));
   EXPECT_EQ(HexOf(Image(9, bytes.size())), HexOf(bytes));
 }
 
 TEST_F(EncodeSequenceTest, AnEmptyTextStoresNothing) {
-  EXPECT_TRUE(EncodeSequence(1));
-  EXPECT_TRUE(EncodeSequence(4));
+  EXPECT_TRUE(EncodeSequence(texts, 1).Succeeded());
+  EXPECT_TRUE(EncodeSequence(texts, 4).Succeeded());
   EXPECT_EQ(HexOf(Image(0, 105)), HexOf(QByteArray(105, '\xFF')));
   EXPECT_TRUE(LastEncoding().isEmpty());
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(EncodeSequenceTest, ASlotOutsideTheSixReadsAndStoresNothing) {
   texts.texts[1] = "<Enter>";
-  ASSERT_TRUE(EncodeSequence(1));
-  EXPECT_FALSE(EncodeSequence(6));
+  ASSERT_TRUE(EncodeSequence(texts, 1).Succeeded());
+  EXPECT_EQ(EncodeSequence(texts, 6).status, SequenceStatus::NoSuchSlot);
   EXPECT_EQ(HexOf(LastEncoding()), HexOf(Hex("00 28 F0")));
   EXPECT_EQ(State().global_vars.index_transm_array, 4);
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 }  // namespace

@@ -81,19 +81,19 @@ TEST_F(SettingsLocationTest, ASetupFileNameWithoutAFolderIsFoundInTheSetupFolder
   State().setup_folder = Path("setups");
 
   StringToShortStr(kDefaultSetupFileName, State().general_settings.setup_file_name);
-  EXPECT_FALSE(LoadSetupFile());
+  EXPECT_EQ(LoadSetupFile().status, FileStatus::DefaultsWritten);
   EXPECT_EQ(ReadAll(Path("setups/default.stp")).size(), 10001) << "created there";
   EXPECT_FALSE(QFile::exists(QDir::current().filePath("default.stp")));
 
   State().setup_data.max_chars = 20;
-  ASSERT_TRUE(SaveSetupFile());
+  ASSERT_TRUE(SaveSetupFile().Succeeded());
   State().setup_data.max_chars = 37;
-  EXPECT_TRUE(LoadSetupFile());
+  EXPECT_TRUE(LoadSetupFile().Succeeded());
   EXPECT_EQ(State().setup_data.max_chars, 20) << "saved and loaded there";
 
   // A name with a folder means that folder.
   StringToShortStr(Path("shop.stp"), State().general_settings.setup_file_name);
-  ASSERT_TRUE(SaveSetupFile());
+  ASSERT_TRUE(SaveSetupFile().Succeeded());
   EXPECT_TRUE(QFile::exists(Path("shop.stp")));
   EXPECT_FALSE(QFile::exists(Path("setups/shop.stp")));
 }

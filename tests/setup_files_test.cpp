@@ -7,7 +7,6 @@
 #include <QList>
 #include <cstring>
 
-#include "setup/file_error.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/files.h"
@@ -30,8 +29,9 @@ class SetupFilesTest : public StateFixture {
 
 TEST_F(SetupFilesTest, MissingSetupFileIsCreatedWithTheDefaultsLayout) {
   UseSetupFile("new.stp");
-  EXPECT_FALSE(LoadSetupFile());
-  EXPECT_TRUE(ui.messages.empty());
+  const FileOutcome loaded = LoadSetupFile();
+  EXPECT_EQ(loaded.status, FileStatus::DefaultsWritten);
+  EXPECT_TRUE(loaded.message.isEmpty());
 
   const QByteArray file = ReadAll(Path("new.stp"));
   ASSERT_EQ(file.size(), 10001);
@@ -48,8 +48,9 @@ TEST_F(SetupFilesTest, MissingSetupFileIsCreatedWithTheDefaultsLayout) {
 
 TEST_F(SetupFilesTest, MissingGeneralSettingsFileIsCreatedWithTheDefaultsLayout) {
   State().global_vars.general_settings_file_path_name = Path("setup.INI");
-  LoadGeneralSettings();
-  EXPECT_TRUE(ui.messages.empty());
+  const FileOutcome loaded = LoadGeneralSettings();
+  EXPECT_EQ(loaded.status, FileStatus::Done);
+  EXPECT_TRUE(loaded.message.isEmpty());
 
   const QByteArray file = ReadAll(Path("setup.INI"));
   ASSERT_EQ(file.size(), 10000);
@@ -68,11 +69,10 @@ TEST_F(SetupFilesTest, GeneralSettingsFileOfAnyContentAndFullLengthIsTakenAsItIs
     QByteArray content(size, 'x');
     content[258] = 5;
     WriteAll(path, content);
-    LoadGeneralSettings();
+    EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Done);
     EXPECT_EQ(CurrentSetupFileName(), "xxxxx") << size;
     EXPECT_EQ(ReadAll(path), content) << "an accepted file is not rewritten";
   }
-  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(SetupFilesTest, ShortGeneralSettingsFileIsReplacedByTheDefaults) {
@@ -80,9 +80,10 @@ TEST_F(SetupFilesTest, ShortGeneralSettingsFileIsReplacedByTheDefaults) {
   State().global_vars.general_settings_file_path_name = path;
   WriteAll(path, QByteArray(9999, 'x'));
 
-  LoadGeneralSettings();
+  const FileOutcome loaded = LoadGeneralSettings();
 
-  EXPECT_EQ(ui.Texts(), QStringList{"Old MCR definitions file. Started with default"});
+  EXPECT_EQ(loaded.status, FileStatus::Rejected);
+  EXPECT_EQ(loaded.message, "Old MCR definitions file. Started with default");
   EXPECT_EQ(CurrentSetupFileName(), "default.stp");
   EXPECT_EQ(ReadAll(path).size(), 10000);
   EXPECT_EQ(ReadAll(path).mid(258, 12), QByteArray("\x0b"
@@ -109,13 +110,15 @@ TEST_P(SetupFileCheckTest, AcceptsOnlyFullFilesWhoseComparedVersionIsExactly100)
   WriteAll(Path("crafted.stp"), file);
   UseSetupFile("crafted.stp");
 
-  EXPECT_EQ(LoadSetupFile(), c.accepted);
+  const FileOutcome loaded = LoadSetupFile();
 
+  EXPECT_EQ(loaded.Succeeded(), c.accepted);
   if (c.accepted) {
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(loaded.message.isEmpty());
     EXPECT_EQ(BytesOf(State().setup_data), file.left(10001)) << "spare bytes and fill included";
   } else {
-    EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+    EXPECT_EQ(loaded.status, FileStatus::Rejected);
+    EXPECT_EQ(loaded.message, "Old setup file. Started with default");
     EXPECT_EQ(State().setup_data.track2, 1);
     EXPECT_EQ(State().setup_data.max_chars, 37);
     EXPECT_EQ(SlotText(1), "");
@@ -139,9 +142,9 @@ TEST_F(SetupFilesTest, SaveAfterLoadWritesEveryByteBackUnchanged) {
   const QByteArray file = CraftedSetupFile();
   WriteAll(Path("keep.stp"), file);
   UseSetupFile("keep.stp");
-  ASSERT_TRUE(LoadSetupFile());
+  ASSERT_TRUE(LoadSetupFile().Succeeded());
 
-  ASSERT_TRUE(SaveSetupFile());
+  ASSERT_TRUE(SaveSetupFile().Succeeded());
 
   EXPECT_EQ(ReadAll(Path("keep.stp")), file);
 }
@@ -150,18 +153,22 @@ TEST_F(SetupFilesTest, RejectedOpenChangesNeitherRecordNorName) {
   const QByteArray good = CraftedSetupFile();
   WriteAll(Path("good.stp"), good);
   WriteAll(Path("old.stp"), good.left(10000));
-  ASSERT_TRUE(OpenSetupFile(Path("good.stp")));
+  ASSERT_TRUE(OpenSetupFile(Path("good.stp")).Succeeded());
 
-  EXPECT_FALSE(OpenSetupFile(Path("old.stp")));
+  const FileOutcome opened = OpenSetupFile(Path("old.stp"));
 
-  EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+  EXPECT_EQ(opened.status, FileStatus::Rejected);
+  EXPECT_EQ(opened.message, "Old setup file. Started with default");
   EXPECT_EQ(CurrentSetupFileName(), Path("good.stp"));
   EXPECT_EQ(BytesOf(State().setup_data), good);
 }
 
-TEST_F(SetupFilesTest, OpenOfAMissingFileRaisesTheSystemReasonAndChangesNothing) {
+TEST_F(SetupFilesTest, OpenOfAMissingFileTellsTheReasonAndChangesNothing) {
   UseSetupFile("current.stp");
-  EXPECT_THROW(OpenSetupFile(Path("gone.stp")), FileError);
+  const FileOutcome opened = OpenSetupFile(Path("gone.stp"));
+  EXPECT_EQ(opened.status, FileStatus::Refused);
+  EXPECT_EQ(opened.message,
+            QStringLiteral("Cannot open \"%1\": No such file").arg(Path("gone.stp")));
   EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
   EXPECT_FALSE(QFile::exists(Path("gone.stp")));
 }
@@ -171,11 +178,10 @@ TEST_F(SetupFilesTest, NamesTheSettingsFileCannotHoldAreRefusedBeforeAnythingCha
   const QString unmappable = Path("caf\u00e9.stp");
   const QString too_long = Path(QString(250, u'n') + ".stp");
   for (const QString& name : {unmappable, too_long}) {
-    ui.messages.clear();
-    EXPECT_FALSE(SaveSetupFileAs(name));
-    EXPECT_FALSE(OpenSetupFile(name));
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_TRUE(ui.messages[0].text.contains("cannot be kept as the current setup file"));
+    for (const FileOutcome& refused : {SaveSetupFileAs(name), OpenSetupFile(name)}) {
+      EXPECT_EQ(refused.status, FileStatus::UnfitName);
+      EXPECT_TRUE(refused.message.contains("cannot be kept as the current setup file"));
+    }
     EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
     EXPECT_FALSE(QFile::exists(name));
   }
@@ -183,15 +189,19 @@ TEST_F(SetupFilesTest, NamesTheSettingsFileCannotHoldAreRefusedBeforeAnythingCha
 
 TEST_F(SetupFilesTest, HebrewFileNamesAreKept) {
   const QString name = Path(QString::fromUtf8("בחר.stp"));
-  ASSERT_TRUE(SaveSetupFileAs(name));
+  ASSERT_TRUE(SaveSetupFileAs(name).Succeeded());
   EXPECT_EQ(CurrentSetupFileName(), name);
   EXPECT_EQ(ReadAll(name).size(), 10001);
 }
 
-TEST_F(SetupFilesTest, FailedSaveAsKeepsThePreviousNameAndRaisesTheReason) {
+TEST_F(SetupFilesTest, FailedSaveAsKeepsThePreviousNameAndTellsTheReason) {
   UseSetupFile("current.stp");
   WriteAll(Path("plain-file"), "x");
-  EXPECT_THROW(SaveSetupFileAs(Path("plain-file/inside.stp")), FileError);
+  const FileOutcome saved = SaveSetupFileAs(Path("plain-file/inside.stp"));
+  EXPECT_EQ(saved.status, FileStatus::Refused);
+  EXPECT_TRUE(saved.message.startsWith(
+      QStringLiteral("Cannot create \"%1\": ").arg(Path("plain-file/inside.stp"))))
+      << saved.message.toStdString();
   EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
 }
 
@@ -234,20 +244,18 @@ TEST_F(SetupFilesTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   const QByteArray record = BytesOf(State().setup_data);
   for (const auto& [path, kind] : cases) {
     SCOPED_TRACE(path.toStdString());
+    const QString reason =
+        QStringLiteral("Cannot open \"%1\": it is %2, not a regular file").arg(path, kind);
     T_setup_data read{};
-    try {
-      ReadSetupFile(path, read);
-      ADD_FAILURE() << "read";
-    } catch (const FileError& error) {
-      EXPECT_EQ(error.text(),
-                QStringLiteral("Cannot open \"%1\": it is %2, not a regular file").arg(path, kind));
+    for (const FileOutcome& refused : {ReadSetupFile(path, read), OpenSetupFile(path)}) {
+      EXPECT_EQ(refused.status, FileStatus::Refused);
+      EXPECT_EQ(refused.message, reason);
     }
-    EXPECT_THROW(OpenSetupFile(path), FileError);
     EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
     EXPECT_EQ(BytesOf(State().setup_data), record);
   }
   State().global_vars.general_settings_file_path_name = Path("pipe.stp");
-  EXPECT_THROW(LoadGeneralSettings(), FileError);
+  EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Refused);
 }
 
 }  // namespace

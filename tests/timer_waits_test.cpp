@@ -60,20 +60,4 @@ TEST_F(TimerWaitsTest, Timer1TimerSwitchesTheTimerOff) {
   EXPECT_FALSE(waits.Timer1().isActive());
 }
 
-TEST_F(TimerWaitsTest, WaitSettleUsesTheProgramsTimerWhenNoneIsInstalled) {
-  ASSERT_EQ(State().waits, nullptr);
-  wall.start();
-  WaitSettle();
-  EXPECT_GE(wall.elapsed(), 800);
-  EXPECT_EQ(State().waits, &RealWaits());
-}
-
-TEST_F(TimerWaitsTest, WaitSettleEndsEarlyOnClose) {
-  UseRealWaits();
-  QTimer::singleShot(20, [this] { Closing() = true; });
-  wall.start();
-  WaitSettle();
-  EXPECT_LT(wall.elapsed(), 600);
-}
-
 }  // namespace

@@ -89,24 +89,27 @@ class TransactionsTest : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    State().waits = &waits;
     ui.on_process_events = [this] { log << QStringLiteral("events"); };
     ui.on_message = [this](const FakeUi::Message&) { visible_at_message = ui.status_visible; };
   }
-  void TearDown() override {
-    State().current_device = nullptr;
-    StateFixture::TearDown();
-  }
-
   void Attach(std::vector<EmulatedFault> faults = {}) {
     reader = std::make_unique<EmulatedReader>(std::move(faults));
     device = std::make_unique<LoggingDevice>(reader->CreateDevice(), log);
-    State().current_device = device.get();
+    link->device = device.get();
   }
   // The device list frees the device object after clearing the current device.
   void FreeDevice() {
-    State().current_device = nullptr;
+    link->device = nullptr;
     device.reset();
+  }
+  // A transaction as a programming run makes it: carried out, then reported.
+  bool Write(uint8_t address, uint8_t value) {
+    last = WriteReaderByte(*link, address, value);
+    return ReportTransaction(ui, address, last);
+  }
+  bool Read(uint8_t address, uint8_t& value) {
+    last = ReadReaderByte(*link, address, value);
+    return ReportTransaction(ui, address, last);
   }
   // As a programming run has it before each transaction.
   void ShowStatusWindow() {
@@ -117,6 +120,9 @@ class TransactionsTest : public StateFixture {
 
   QStringList log;
   RecordingWaits waits{log};
+  ReaderLink recorded_link{ui, waits};
+  ReaderLink* link = &recorded_link;
+  TransactionOutcome last;
   std::unique_ptr<EmulatedReader> reader;
   std::unique_ptr<HidDevice> device;
   std::optional<bool> visible_at_message;
@@ -128,7 +134,7 @@ struct OutcomeCase {
   const char* name;
   std::vector<EmulatedFault::Kind> faults;  // in the transaction under test
   bool closing;                             // f_do_close_app set beforehand
-  bool read;                                // ReadReaderByte(9) instead of WriteReaderByte(6, 0x25)
+  bool read;                                // Read(9) instead of Write(6, 0x25)
   uint8_t status;
   QString message;  // empty: none shown
   bool visible_at_message;
@@ -185,12 +191,13 @@ TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
   ShowStatusWindow();
 
   uint8_t value = 0xEE;
-  const bool ok =
-      c.read ? ReadReaderByte(kReadAddress, value) : WriteReaderByte(kWriteAddress, kWriteValue);
+  const bool ok = c.read ? Read(kReadAddress, value) : Write(kWriteAddress, kWriteValue);
 
   const uint8_t address = c.read ? kReadAddress : kWriteAddress;
   EXPECT_EQ(ok, c.status == 0);
   EXPECT_EQ(LastUsbError(), c.status);
+  EXPECT_EQ(last.status, c.status);
+  EXPECT_EQ(last.message, c.message);
   if (c.message.isEmpty()) {
     EXPECT_TRUE(ui.messages.empty()) << ui.Texts().join(QLatin1Char('|')).toStdString();
   } else {
@@ -216,10 +223,10 @@ INSTANTIATE_TEST_SUITE_P(Outcomes, TransactionOutcomeTest, ::testing::ValuesIn(k
 TEST_F(TransactionsTest, SendsTheFramesOfWritesReadsAndTheClosingCommand) {
   Attach();
   uint8_t value = 0;
-  EXPECT_TRUE(WriteReaderByte(1, 0x5A));
-  EXPECT_TRUE(WriteReaderByte(kClosingAddress, 0x00));
-  EXPECT_TRUE(ReadReaderByte(1, value));
-  EXPECT_TRUE(WriteReaderByte(0, 0x00));
+  EXPECT_TRUE(Write(1, 0x5A));
+  EXPECT_TRUE(Write(kClosingAddress, 0x00));
+  EXPECT_TRUE(Read(1, value));
+  EXPECT_TRUE(Write(0, 0x00));
 
   const std::vector<std::array<uint8_t, 5>> expected = {
       {0x00, 0x57, 0x01, 0x5A, 0x0C},
@@ -271,9 +278,9 @@ TEST_P(TransactionOrderTest, SendsWaitsAndPollsInOrder) {
   Attach(faults);
   uint8_t value = 0;
   if (c.read) {
-    ReadReaderByte(3, value);
+    Read(3, value);
   } else {
-    WriteReaderByte(3, 0x10);
+    Write(3, 0x10);
   }
   EXPECT_EQ(log, c.expected);
 }
@@ -283,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Orders, TransactionOrderTest, ::testing::ValuesIn(kOrde
 
 TEST_F(TransactionsTest, TenStaleReportsGiveNoReplyForTheAddress) {
   Attach({{Kind::NoReply, 0}});
-  EXPECT_FALSE(WriteReaderByte(1, 0x5A));
+  EXPECT_FALSE(Write(1, 0x5A));
   EXPECT_EQ(LastUsbError(), kUsbNoReply);
   EXPECT_EQ(log.count(QStringLiteral("get")), 10);
   EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);
@@ -294,7 +301,7 @@ TEST_F(TransactionsTest, TenStaleReportsGiveNoReplyForTheAddress) {
 }
 
 TEST_F(TransactionsTest, WaitSettleAsksForEightHundredMilliseconds) {
-  WaitSettle();
+  WaitSettle(waits);
   EXPECT_EQ(log, QStringList{QStringLiteral("settle 800")});
 }
 
@@ -303,7 +310,7 @@ TEST_F(TransactionsTest, WaitSettleAsksForEightHundredMilliseconds) {
 TEST_F(TransactionsTest, CloseRequestedBeforeStillSendsAndWaitsButNeverPolls) {
   Attach();
   State().global_vars.f_do_close_app = true;
-  EXPECT_FALSE(WriteReaderByte(3, 0x10));
+  EXPECT_FALSE(Write(3, 0x10));
   EXPECT_EQ(log, (QStringList{"events", "set 00 57 03 10 44", "wait 100"}));
   EXPECT_EQ(LastUsbError(), kUsbUserAbort);
   EXPECT_EQ(ui.Texts(), QStringList{kAbortMessage});
@@ -314,7 +321,7 @@ TEST_F(TransactionsTest, CloseRequestedDuringPollsEndsAtTheNextPoll) {
   waits.on_wait = [](int n) {
     if (n == 2) State().global_vars.f_do_close_app = true;
   };
-  EXPECT_FALSE(WriteReaderByte(3, 0x10));
+  EXPECT_FALSE(Write(3, 0x10));
   EXPECT_EQ(log,
             (QStringList{"events", "set 00 57 03 10 44", "wait 100", "events", "get", "wait 250"}));
   EXPECT_EQ(LastUsbError(), kUsbUserAbort);
@@ -325,7 +332,7 @@ TEST_F(TransactionsTest, CloseRequestedDuringPollsEndsAtTheNextPoll) {
 // ---- The device goes away ----
 
 TEST_F(TransactionsTest, NoCurrentDeviceIsASendFailure) {
-  EXPECT_FALSE(WriteReaderByte(0, 0x00));
+  EXPECT_FALSE(Write(0, 0x00));
   EXPECT_EQ(LastUsbError(), kUsbSendFailed);
   EXPECT_EQ(log, QStringList{"events"});
   EXPECT_EQ(ui.Texts(), QStringList{kSendMessage});
@@ -336,7 +343,7 @@ TEST_F(TransactionsTest, DeviceFreedDuringTheFirstWaitIsNeverTouchedAgain) {
   waits.on_wait = [this](int n) {
     if (n == 1) FreeDevice();
   };
-  EXPECT_FALSE(WriteReaderByte(4, 0x10));
+  EXPECT_FALSE(Write(4, 0x10));
   EXPECT_EQ(LastUsbError(), kUsbNoReply);
   EXPECT_EQ(log.count(QStringLiteral("get")), 0);
   EXPECT_EQ(log.count(QStringLiteral("events")), 11);
@@ -346,7 +353,7 @@ TEST_F(TransactionsTest, DeviceFreedDuringTheFirstWaitIsNeverTouchedAgain) {
                             "connection.")});
 
   log.clear();
-  EXPECT_FALSE(WriteReaderByte(5, 0x10));
+  EXPECT_FALSE(Write(5, 0x10));
   EXPECT_EQ(LastUsbError(), kUsbSendFailed);
   EXPECT_EQ(log, QStringList{"events"});
 }
@@ -354,7 +361,7 @@ TEST_F(TransactionsTest, DeviceFreedDuringTheFirstWaitIsNeverTouchedAgain) {
 TEST_F(TransactionsTest, DeviceFreedWhileEventsRunBeforeTheSend) {
   Attach();
   ui.on_process_events = [this] { FreeDevice(); };
-  EXPECT_FALSE(WriteReaderByte(4, 0x10));
+  EXPECT_FALSE(Write(4, 0x10));
   EXPECT_EQ(LastUsbError(), kUsbSendFailed);
   EXPECT_EQ(reader->TransactionCount(), 0);
 }
@@ -365,7 +372,7 @@ class ScriptedTransactionsTest : public TransactionsTest {
  protected:
   void SetUp() override {
     TransactionsTest::SetUp();
-    State().current_device = &scripted;
+    link->device = &scripted;
   }
   ScriptedDevice scripted;
 };
@@ -375,7 +382,7 @@ TEST_F(ScriptedTransactionsTest, ReadHandsOverByteThreeOfTheCrcAnswer) {
   scripted.replies = {ReaderReport{0x00, 0x52, 0x05, 0x00, 0x57},
                       ReaderReport{0x00, 'E', 'C', 0x77, 0x12}};
   uint8_t value = 0xEE;
-  EXPECT_FALSE(ReadReaderByte(5, value));
+  EXPECT_FALSE(Read(5, value));
   EXPECT_EQ(value, 0x77);
   EXPECT_EQ(LastUsbError(), kUsbCrcError);
   EXPECT_EQ(scripted.reads, 2);
@@ -384,7 +391,7 @@ TEST_F(ScriptedTransactionsTest, ReadHandsOverByteThreeOfTheCrcAnswer) {
 
 TEST_F(ScriptedTransactionsTest, EWithoutCIsAVerifyError) {
   scripted.replies = {ReaderReport{0x00, 'E', 'X', 0x11, 0x00}};
-  EXPECT_FALSE(WriteReaderByte(4, 0x33));
+  EXPECT_FALSE(Write(4, 0x33));
   EXPECT_EQ(LastUsbError(), kUsbVerifyError);
   EXPECT_EQ(scripted.reads, 1);
   EXPECT_EQ(ui.Texts(),
@@ -394,14 +401,14 @@ TEST_F(ScriptedTransactionsTest, EWithoutCIsAVerifyError) {
 
 TEST_F(ScriptedTransactionsTest, FailedReadsArePollsLikeStaleReports) {
   scripted.replies = {std::nullopt, std::nullopt, ReaderReport{0x00, '+', 0x04, 0x33, 0x00}};
-  EXPECT_TRUE(WriteReaderByte(4, 0x33));
+  EXPECT_TRUE(Write(4, 0x33));
   EXPECT_EQ(log.count(QStringLiteral("wait 250")), 2);
   EXPECT_EQ(ui.progress_positions, std::vector<int>{4});
 }
 
 TEST_F(ScriptedTransactionsTest, ReadingThatAlwaysFailsGivesNoReply) {
   uint8_t value = 0xEE;
-  EXPECT_FALSE(ReadReaderByte(1, value));
+  EXPECT_FALSE(Read(1, value));
   EXPECT_EQ(LastUsbError(), kUsbNoReply);
   EXPECT_EQ(scripted.reads, 10);
   EXPECT_EQ(value, 0);
@@ -413,10 +420,11 @@ class RealTimerTransactionsTest : public TransactionsTest {
  protected:
   void SetUp() override {
     TransactionsTest::SetUp();
-    State().waits = &real_waits;
+    link = &real_link;
     ui.process_qt_events = true;
   }
   TimerWaits real_waits;
+  ReaderLink real_link{ui, real_waits};
 };
 
 TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
@@ -424,7 +432,7 @@ TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
   QElapsedTimer wall;
   wall.start();
   const double cpu_start = ThreadCpuMilliseconds();
-  EXPECT_TRUE(WriteReaderByte(5, 0x42));
+  EXPECT_TRUE(Write(5, 0x42));
   const double cpu_ms = ThreadCpuMilliseconds() - cpu_start;
   const qint64 wall_ms = wall.elapsed();
 
@@ -441,12 +449,12 @@ TEST_F(RealTimerTransactionsTest, ReaderUnpluggedMidTransactionIsHandledFromTheE
     FreeDevice();
     removal_handled = true;
   });
-  EXPECT_FALSE(WriteReaderByte(7, 0x01));
+  EXPECT_FALSE(Write(7, 0x01));
   EXPECT_TRUE(removal_handled);
   EXPECT_EQ(LastUsbError(), kUsbNoReply);
   EXPECT_EQ(log.count(QStringLiteral("get")), 0);
 
-  EXPECT_FALSE(WriteReaderByte(8, 0x01));
+  EXPECT_FALSE(Write(8, 0x01));
   EXPECT_EQ(LastUsbError(), kUsbSendFailed);
 }
 

@@ -27,12 +27,9 @@ class CapturedOutput : public CliOutput {
 inline CliRun KardivoHere(const QStringList& args, QStringList* waits = nullptr) {
   QStringList ignored;
   RecordingWaits recording(waits != nullptr ? *waits : ignored);
-  Waits* const previous = State().waits;
-  State().waits = &recording;
   ResetProgramState();
   CapturedOutput output;
-  CliContext context{output, HidDeviceController::SystemDevices::Ignored};
+  CliContext context{output, recording, HidDeviceController::SystemDevices::Ignored};
   const int status = RunKardivo(args, context);
-  State().waits = previous;
   return {status, output.out.toStdString(), output.err.toStdString()};
 }

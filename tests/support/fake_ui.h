@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "core/user_interface.h"
 
 // Records every call of the core to the user, answers questions and dialogs from scripts.
 class FakeUi : public UserInterface {

@@ -9,6 +9,7 @@
 
 #include "app/application_windows.h"
 #include "app/main_window.h"
+#include "reader/timer_waits.h"
 #include "setup/program_state.h"
 #include "tests/support/fake_ui.h"
 #include "ui_settings.h"
@@ -22,17 +23,20 @@ class GuiFixture : public ::testing::Test {
     previous_dir = QDir::currentPath();
     QDir::setCurrent(dir.path());
     ResetProgramState();
-    State().ui = &ui;
   }
 
   void TearDown() override {
     windows.reset();
-    State().ui = nullptr;
     ResetProgramState();
     QDir::setCurrent(previous_dir);
   }
 
-  void Start() { windows = std::make_unique<ApplicationWindows>(ProgramFile(), nullptr); }
+  void Start() { StartAs(ProgramFile()); }
+  void StartAs(const QString& program_file) {
+    windows = std::make_unique<ApplicationWindows>(
+        program_file, window_user != nullptr ? *window_user : ui,
+        window_waits != nullptr ? *window_waits : RealWaits());
+  }
 
   QString ProgramFile() const { return dir.filePath("kardivo-setup"); }
   QString SettingsFile() const { return dir.filePath("kardivo-setup.INI"); }
@@ -41,6 +45,10 @@ class GuiFixture : public ::testing::Test {
   Ui::TfrmSettings& Controls() { return windows->frmSettings->Controls(); }
 
   FakeUi ui;
+  // What the windows are started with in place of the recording user interface and the
+  // program's own waits.
+  UserInterface* window_user = nullptr;
+  Waits* window_waits = nullptr;
   QTemporaryDir dir;
   QString previous_dir;
   std::unique_ptr<ApplicationWindows> windows;
