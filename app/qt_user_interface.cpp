@@ -19,9 +19,11 @@ QString DisplayText(const QString& text) {
 }
 
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
-                                    QMessageBox::StandardButtons buttons) {
+                                    QMessageBox::StandardButtons buttons,
+                                    const QString& detail = QString()) {
   QMessageBox box(icon, kApplicationTitle, DisplayText(TranslatedMessage(text)), buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  if (!detail.isEmpty()) box.setDetailedText(detail);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -41,8 +43,8 @@ QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QStrin
 
 }  // namespace
 
-void QtUserInterface::ShowError(const QString& text) {
-  ShowBox(dialog_parent_, QMessageBox::Critical, text, QMessageBox::Ok);
+void QtUserInterface::ShowErrorBox(const QString& text, const QString& detail) {
+  ShowBox(dialog_parent_, QMessageBox::Critical, text, QMessageBox::Ok, detail);
 }
 
 void QtUserInterface::ShowInformation(const QString& text) {

@@ -14,7 +14,7 @@ class QtUserInterface : public UserInterface {
   // Message boxes and dialogs open over this window.
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
 
-  void ShowError(const QString& text) override;
+  void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
   QString AskOpenSetupFile() override;

@@ -25,7 +25,7 @@ constexpr double kProtocolWaitSeconds = 0.8 + 106 * 0.1;
 // Nobody to show anything to; events are processed as the desktop program does.
 class QuietUi : public UserInterface {
  public:
-  void ShowError(const QString& text) override { errors += text + u'\n'; }
+  void ShowErrorBox(const QString& text, const QString&) override { errors += text + u'\n'; }
   void ShowInformation(const QString&) override {}
   bool AskOkCancel(const QString&) override { return false; }
   QString AskOpenSetupFile() override { return {}; }

@@ -18,9 +18,10 @@ TerminalUi::TerminalUi(CliOutput& output, const QString& command, QString progre
 
 TerminalUi::~TerminalUi() { EndLine(); }
 
-void TerminalUi::ShowError(const QString& text) {
+void TerminalUi::ShowErrorBox(const QString& text, const QString& detail) {
   EndLine();
   last_message_ = QString(text).replace(u'\r', u'\n').trimmed();
+  if (!detail.isEmpty()) last_message_ += QStringLiteral(" (%1)").arg(detail);
   output_.Err(prefix_ + last_message_);
 }
 

@@ -17,7 +17,7 @@ class TerminalUi : public UserInterface {
   TerminalUi(const TerminalUi&) = delete;
   TerminalUi& operator=(const TerminalUi&) = delete;
 
-  void ShowError(const QString& text) override;
+  void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString&) override { return false; }
   QString AskOpenSetupFile() override { return {}; }

@@ -9,8 +9,11 @@ class UserInterface {
  public:
   virtual ~UserInterface() = default;
 
-  // Modal box with the error icon and OK.
-  virtual void ShowError(const QString& text) = 0;
+  // Modal box with the error icon and OK. A detail (the system's own words for the failure) is
+  // shown below the text on request; the text stays as it is.
+  void ShowError(const QString& text, const QString& detail = QString()) {
+    ShowErrorBox(text, detail);
+  }
   // Modal box with the information icon and OK.
   virtual void ShowInformation(const QString& text) = 0;
   // Modal box with the error icon, OK and Cancel; true when the answer is OK.
@@ -29,4 +32,7 @@ class UserInterface {
 
   // Runs the handlers of whatever events are pending, without waiting for more.
   virtual void ProcessPendingEvents() = 0;
+
+ protected:
+  virtual void ShowErrorBox(const QString& text, const QString& detail) = 0;
 };

@@ -47,13 +47,18 @@ QString FailureMessage(uint8_t status, uint8_t address) {
 }
 
 // The judgement shared by writes and reads; verify_second is the last value of the verify
-// message's detail line.
-TransactionOutcome Judge(uint8_t address, const ReaderReport& reply, uint8_t verify_second) {
-  if (LastUsbError() == kUsbSuccess && reply[1] != kConfirmed) {
+// message's detail line. A frame the device refused, or reports it could not read, carry the
+// device's own reason.
+TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderReport& reply,
+                         uint8_t verify_second) {
+  const uint8_t status = LastUsbError();
+  if (status == kUsbSuccess && reply[1] != kConfirmed) {
     LastUsbError() = kUsbVerifyError;
     return {kUsbVerifyError, VerifyMessage(address, reply[2], verify_second)};
   }
-  return {LastUsbError(), FailureMessage(LastUsbError(), address)};
+  const bool device_failed = status == kUsbSendFailed || status == kUsbNoReply;
+  return {status, FailureMessage(status, address),
+          device_failed && link.device != nullptr ? link.device->LastError() : QString()};
 }
 
 }  // namespace
@@ -101,7 +106,7 @@ bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply) {
 TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value) {
   ReaderReport reply{};
   SendCommand(link, {kWriteCommand, address, value}, reply);
-  return Judge(address, reply, value);
+  return Judge(link, address, reply, value);
 }
 
 TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value) {
@@ -109,7 +114,7 @@ TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& va
   value = 0;
   SendCommand(link, {kReadCommand, address, 0x00}, reply);
   value = reply[3];
-  return Judge(address, reply, reply[3]);
+  return Judge(link, address, reply, reply[3]);
 }
 
 bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome) {
@@ -120,7 +125,7 @@ bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutc
   }
   // A reader that answered wrongly is told of while the progress still shows.
   if (outcome.status != kUsbVerifyError) ui.SetStatusVisible(false);
-  if (!outcome.message.isEmpty()) ui.ShowError(outcome.message);
+  if (!outcome.message.isEmpty()) ui.ShowError(outcome.message, outcome.detail);
   ui.SetStatusVisible(false);
   return false;
 }

@@ -15,6 +15,7 @@ namespace {
 struct SeenBox {
   QString title;
   QString text;
+  QString detail;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   QMessageBox::StandardButtons buttons;
 };
@@ -26,7 +27,8 @@ TEST(QtUserInterfaceTest, MessageBoxesShowCarriageReturnsAsLineBreaksUnderTheApp
     QTimer::singleShot(0, [seen, button] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
-      *seen = {box->windowTitle(), box->text(), box->icon(), box->standardButtons()};
+      *seen = {box->windowTitle(), box->text(), box->detailedText(), box->icon(),
+               box->standardButtons()};
       box->button(button)->click();
     });
   };
@@ -38,6 +40,13 @@ TEST(QtUserInterfaceTest, MessageBoxesShowCarriageReturnsAsLineBreaksUnderTheApp
             "Error receiving data from USB Kardivo III Memory #1 !!\n\n  Check connection.");
   EXPECT_EQ(seen->icon, QMessageBox::Critical);
   EXPECT_EQ(seen->buttons, QMessageBox::Ok);
+  EXPECT_EQ(seen->detail, "");
+
+  answer(QMessageBox::Ok);
+  ui.ShowError("Error sending data to USB Kardivo III !! Check connection.",
+               "ioctl (SFEATURE): Broken pipe");
+  EXPECT_EQ(seen->text, "Error sending data to USB Kardivo III !! Check connection.");
+  EXPECT_EQ(seen->detail, "ioctl (SFEATURE): Broken pipe");
 
   answer(QMessageBox::Ok);
   ui.ShowInformation("USB Kardivo III programming completed ok.");

@@ -66,7 +66,8 @@ class ScriptedDevice : public HidDevice {
   uint16_t VendorID() const override { return 1; }
   uint16_t ProductID() const override { return 2; }
   int FeatureReportByteLength() const override { return 5; }
-  bool SetFeature(const uint8_t*, int) override { return true; }
+  bool SetFeature(const uint8_t*, int) override { return send_error.isEmpty(); }
+  QString LastError() const override { return send_error; }
   bool GetFeature(uint8_t* buffer, int length) override {
     ++reads;
     if (replies.empty() || length != 5) return false;
@@ -83,6 +84,8 @@ class ScriptedDevice : public HidDevice {
 
   std::deque<std::optional<ReaderReport>> replies;
   int reads = 0;
+  // Refuses every frame with this reason when set.
+  QString send_error;
 };
 
 class TransactionsTest : public StateFixture {
@@ -397,6 +400,15 @@ TEST_F(ScriptedTransactionsTest, EWithoutCIsAVerifyError) {
   EXPECT_EQ(ui.Texts(),
             QStringList{QStringLiteral(
                 "Verify error in data write to USB Kardivo III\r\rMemory 4 Written58 Read=33")});
+}
+
+TEST_F(ScriptedTransactionsTest, ARefusedFrameCarriesTheDevicesReasonAsItsDetail) {
+  scripted.send_error = QStringLiteral("ioctl (SFEATURE): Broken pipe");
+  EXPECT_FALSE(Write(4, 0x33));
+  EXPECT_EQ(last.status, kUsbSendFailed);
+  EXPECT_EQ(
+      ui.messages,
+      (std::vector<FakeUi::Message>{{FakeUi::Message::Error, kSendMessage, scripted.send_error}}));
 }
 
 TEST_F(ScriptedTransactionsTest, FailedReadsArePollsLikeStaleReports) {

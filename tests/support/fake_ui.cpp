@@ -14,8 +14,8 @@ T PopFront(std::deque<T>& queue, T fallback) {
 
 }  // namespace
 
-void FakeUi::ShowError(const QString& text) {
-  messages.push_back({Message::Error, text});
+void FakeUi::ShowErrorBox(const QString& text, const QString& detail) {
+  messages.push_back({Message::Error, text, detail});
   if (on_message) on_message(messages.back());
 }
 

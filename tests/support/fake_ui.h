@@ -14,10 +14,11 @@ class FakeUi : public UserInterface {
   struct Message {
     enum Kind { Error, Information, Question } kind;
     QString text;
+    QString detail = QString();
     bool operator==(const Message&) const = default;
   };
 
-  void ShowError(const QString& text) override;
+  void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
   QString AskOpenSetupFile() override;
