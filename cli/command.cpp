@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <memory>
 
+#include "cli/byte_output.h"
 #include "cli/cli_output.h"
 #include "cli/terminal_ui.h"
 #include "keys/sequence_encoder.h"
@@ -100,6 +101,12 @@ int Command::Run(const QStringList& args, CliContext& context) {
     return end(kExitOk);
   }
   return end(Execute());
+}
+
+int Command::PrintMemory(const T_reader_image& memory) {
+  const QByteArray bytes = ImageBytes(memory);
+  Output().Out(IsSet(QStringLiteral("json")) ? JsonLine(BytesAsJson(bytes)) : BytesAsLines(bytes));
+  return kExitOk;
 }
 
 ProgrammingContext Command::ReaderContext() { return {*ui_, context_->waits, record_texts_}; }

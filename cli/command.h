@@ -10,6 +10,7 @@
 #include "keys/setup_record_texts.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
+#include "setup/program_state.h"
 
 class CliOutput;
 class TerminalUi;
@@ -82,6 +83,8 @@ class Command {
   int LoadSetupFile(const QString& path);
   // Whether the Track 2 sequences of the setup record fit the reader, or tells which does not.
   bool SequencesFit();
+  // Prints reader memory as lines of bytes, or as one JSON object with --json; returns kExitOk.
+  int PrintMemory(const T_reader_image& memory);
 
  private:
   const CommandSpec spec_;

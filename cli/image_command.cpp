@@ -1,5 +1,3 @@
-#include "cli/byte_output.h"
-#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/setup_choice.h"
 #include "keys/setup_record_texts.h"
@@ -28,10 +26,7 @@ class ImageCommand : public SetupCommand {
     if (const int status = LoadSetupChoice(); status != kExitOk) return status;
     // LoadSetupChoice has checked that the sequences fit.
     if (!BuildReaderImage(SetupRecordTexts()).Succeeded()) return kExitSequenceTooLong;
-    const QByteArray image = ImageBytes(State().reader_image);
-    Output().Out(IsSet(QStringLiteral("json")) ? JsonLine(BytesAsJson(image))
-                                               : BytesAsLines(image));
-    return kExitOk;
+    return PrintMemory(State().reader_image);
   }
 };
 

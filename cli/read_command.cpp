@@ -1,5 +1,3 @@
-#include "cli/byte_output.h"
-#include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/reader_session.h"
@@ -36,10 +34,7 @@ class ReadCommand : public Command {
     // A memory with unread bytes in it would mislead: print only a complete one.
     if (outcome != ProgrammingOutcome::Done)
       return ReaderFailureStatus(*this, outcome, programming);
-    const QByteArray memory = ImageBytes(State().read_back_buffer);
-    Output().Out(IsSet(QStringLiteral("json")) ? JsonLine(BytesAsJson(memory))
-                                               : BytesAsLines(memory));
-    return kExitOk;
+    return PrintMemory(State().read_back_buffer);
   }
 };
 
