@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
-// Names the task-bar button and titles every message box.
-inline const QString kApplicationTitle = QStringLiteral("Orvel USB Kardivo III Setup V2.11");
+// The product name and version, in the user's language: it starts the main window's caption and
+// titles every message box.
+inline QString ApplicationTitle() {
+  return QCoreApplication::translate("Application", "Orvel USB Kardivo III Setup V2.11");
+}

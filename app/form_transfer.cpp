@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include "app/application_title.h"
 #include "app/clamping_spin_box.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
@@ -10,8 +11,6 @@
 #include "ui_settings.h"
 
 namespace {
-
-const QString kCaptionPrefix = QStringLiteral("Orvel USB Kardivo III Setup V2.11 - ");
 
 struct FlagControl {
   uint8_t T_setup_data::*field;
@@ -89,5 +88,5 @@ void FormTransfer::FormToSetup() {
 }
 
 void FormTransfer::ShowSetupCaption() {
-  window_.setWindowTitle(kCaptionPrefix + CurrentSetupFileName());
+  window_.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + CurrentSetupFileName());
 }

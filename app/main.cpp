@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "app/application_title.h"
 #include "app/application_windows.h"
 #include "app/command_line.h"
 #include "app/language.h"

@@ -21,7 +21,7 @@ QString DisplayText(const QString& text) {
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     const QString& detail = QString()) {
-  QMessageBox box(icon, kApplicationTitle, DisplayText(TranslatedMessage(text)), buttons, parent);
+  QMessageBox box(icon, ApplicationTitle(), DisplayText(TranslatedMessage(text)), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   if (!detail.isEmpty()) box.setDetailedText(detail);
   return static_cast<QMessageBox::StandardButton>(box.exec());

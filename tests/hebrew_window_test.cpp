@@ -6,6 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/about_window.h"
 #include "app/command_line.h"
@@ -13,12 +16,17 @@
 #include "app/message_texts.h"
 #include "keys/sequence_encoder.h"
 #include "keys/touch_keyboard.h"
+#include "reader/emulated_reader.h"
+#include "reader/hid_device_controller.h"
+#include "reader/hidraw_node.h"
 #include "reader/programming.h"
 #include "reader/status.h"
 #include "setup/setup_files.h"
 #include "testkeys/tstkeys.h"
+#include "tests/support/fake_hid_source.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/recording_waits.h"
 
 namespace {
 
@@ -136,8 +144,118 @@ TEST_F(HebrewWindowTest, FixedMessagesAreTranslatedAndOthersShownAsTheyAre) {
   EXPECT_EQ(
       TranslatedMessage(kReaderNotFoundPrompt),
       QStringLiteral("USB Kardivo III לא נמצא.\r\rחברו את USB Kardivo III ליציאת USB ונסו שוב."));
-  const QString named = QStringLiteral("Cannot open /tmp/x.stp: No such file");
-  EXPECT_EQ(TranslatedMessage(named), named);
+  const QString unknown = QStringLiteral("Something else: /tmp/x.stp");
+  EXPECT_EQ(TranslatedMessage(unknown), unknown);
+}
+
+TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
+  const QString node = QStringLiteral("/dev/hidraw3");
+  const QString io_error = QString::fromLocal8Bit(std::strerror(EIO));
+  const QString retry = QStringLiteral("\r\rPress OK to try again.");
+  const QString retry_he = QStringLiteral("\r\rלחצו אישור כדי לנסות שוב.");
+  const QString long_name = QStringLiteral("/tmp/") + QString(300, u'a');
+  struct MessageCase {
+    QString english;
+    QString hebrew;
+  };
+  const QList<MessageCase> cases = {
+      {QStringLiteral("Cannot open \"/tmp/x\": it is a folder, not a regular file"),
+       QStringLiteral("לא ניתן לפתוח את \"/tmp/x\": זה אינו קובץ רגיל אלא תיקייה")},
+      {QStringLiteral("Cannot open \"x.stp\": No such file"),
+       QStringLiteral("לא ניתן לפתוח את \"x.stp\": אין קובץ כזה")},
+      // Parts stay as they are, marks and quotes included; a reason the program did not write
+      // (the system's, Qt's) is kept.
+      {QStringLiteral("Cannot read \"/tmp/100%1 \"a\": b.stp\": ") + io_error,
+       QStringLiteral("לא ניתן לקרוא את \"/tmp/100%1 \"a\": b.stp\": ") + io_error},
+      {QStringLiteral("Cannot create \"/ro/x.stp\": Permission denied"),
+       QStringLiteral("לא ניתן ליצור את \"/ro/x.stp\": Permission denied")},
+      {QStringLiteral("Cannot write \"/ro/x.stp\": it is a named pipe (FIFO), not a regular file"),
+       QStringLiteral("לא ניתן לכתוב את \"/ro/x.stp\": זה אינו קובץ רגיל אלא צינור בעל שם (FIFO)")},
+      {SetupFileNameProblem(long_name),
+       QStringLiteral("לא ניתן לשמור את שם הקובץ \"%1\" כקובץ ההגדרות הנוכחי: הוא ארוך מ-255 "
+                      "בתים או מכיל תווים שאינם בדף הקוד 1255 (עברית). בחרו שם קצר יותר, או "
+                      "תיקייה ושם ללא תווים כאלה.")
+           .arg(long_name)},
+      {NodeOpenErrorText(node, EACCES) + retry,
+       QStringLiteral("הגישה אל /dev/hidraw3 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר "
+                      "למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev "
+                      "(scripts/install-udev-rule.sh כמשתמש root), ואז נתקו את הקורא וחברו "
+                      "אותו שוב.") +
+           retry_he},
+      {NodeOpenErrorText(node, ENODEV) + retry,
+       QStringLiteral("ההתקן /dev/hidraw3 אינו קיים: הוא נותק.") + retry_he},
+      {NodeOpenErrorText(node, ENOTTY) + retry,
+       QStringLiteral("הנתיב /dev/hidraw3 אינו צומת של התקן HID.") + retry_he},
+      {NodeOpenErrorText(node, EIO) + retry,
+       QStringLiteral("לא ניתן לפתוח את /dev/hidraw3: %1.").arg(io_error) + retry_he},
+      {QStringLiteral(
+           "Error receiving data from USB Kardivo III Memory #17 !!\r\r  Check connection."),
+       QStringLiteral("שגיאה בקבלת נתונים מ-USB Kardivo III, זיכרון #17 !!\r\rבדקו את החיבור.")},
+      {QStringLiteral(
+           "Verify error in data write to USB Kardivo III\r\rMemory 4 Written41 Read=42"),
+       QStringLiteral(
+           "שגיאת אימות בכתיבת נתונים אל USB Kardivo III\r\rזיכרון 4: נכתב 41, נקרא 42")},
+      {QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
+       QStringLiteral("שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.")},
+      {QStringLiteral("User Abort!! Not all data was programmed !!!"),
+       QStringLiteral("בוטל על ידי המשתמש!! לא כל הנתונים תוכנתו !!!")},
+      {QStringLiteral("Error sending data to USB Kardivo III !! Check connection."),
+       QStringLiteral("שגיאה בשליחת נתונים אל USB Kardivo III !! בדקו את החיבור.")},
+  };
+  for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.hebrew);
+  InstallLanguage(QStringLiteral("en"));
+  for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.english);
+}
+
+// Every message the window's commands and a programming run bring up, as the core writes it,
+// reaches the user without an English sentence left in it.
+TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
+  QStringList log;
+  RecordingWaits waits(log);
+  State().waits = &waits;
+  const struct {
+    std::vector<EmulatedFault> faults;
+    bool refused;
+  } runs[] = {
+      {{{EmulatedFault::Kind::NoReply, 2}}, false},
+      {{{EmulatedFault::Kind::Crc, 2}}, false},
+      {{{EmulatedFault::Kind::Verify, 2}}, false},
+      {{{EmulatedFault::Kind::SendFail, 2}}, false},
+      {{}, true},
+  };
+  std::vector<std::unique_ptr<EmulatedReader>> readers;
+  for (const auto& run : runs) {
+    windows.reset();
+    Start();
+    auto controller =
+        std::make_unique<HidDeviceController>(HidDeviceController::SystemDevices::Ignored);
+    auto source = std::make_unique<FakeHidSource>();
+    if (run.refused) {
+      HidDeviceInfo device = FakeHidSource::Device(QStringLiteral("USB Kardivo III"));
+      device.can_open = false;
+      device.open_error = NodeOpenErrorText(QStringLiteral("/dev/hidraw0"), EACCES);
+      source->Attach(device);
+    }
+    controller->AddSource(std::move(source));
+    readers.push_back(std::make_unique<EmulatedReader>(run.faults));
+    if (!run.refused) controller->AddEmulatedReader(readers.back().get());
+    Main().SetHidCtl(std::move(controller));
+    Main().HidCtl()->Rescan();
+    ui.answers = {true, false};
+    QTest::mouseClick(Controls().BitBtn1, Qt::LeftButton);
+  }
+  ui.open_names = {dir.path(), Path("missing.stp")};
+  Main().Open1Click();
+  Main().Open1Click();
+  windows.reset();
+  State().waits = nullptr;
+
+  const QStringList shown = ui.Texts();
+  EXPECT_EQ(shown.size(), 8) << shown.join(u'|').toStdString();
+  const QRegularExpression english(
+      QStringLiteral("Cannot|Error|Check|Press OK|Memory|regular file|No such|refused"));
+  for (const QString& text : shown)
+    EXPECT_FALSE(TranslatedMessage(text).contains(english)) << text.toStdString();
 }
 
 TEST(LanguageTest, EnglishAndUnknownLanguagesKeepTheSourceTexts) {

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="he_IL">
 <context>
+    <name>Application</name>
+    <message>
+        <source>Orvel USB Kardivo III Setup V2.11</source>
+        <translation>הגדרת Orvel USB Kardivo III גרסה 2.11</translation>
+    </message>
+</context>
+<context>
     <name>ByteBudget</name>
     <message>
         <source>a typed space</source>
@@ -65,6 +72,90 @@
     <message>
         <source>Error writing setup file</source>
         <translation>שגיאה בכתיבת קובץ ההגדרות</translation>
+    </message>
+    <message>
+        <source>CRC Error in data to USB Kardivo III! Check connection.</source>
+        <translation>שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.</translation>
+    </message>
+    <message>
+        <source>User Abort!! Not all data was programmed !!!</source>
+        <translation>בוטל על ידי המשתמש!! לא כל הנתונים תוכנתו !!!</translation>
+    </message>
+    <message>
+        <source>Error sending data to USB Kardivo III !! Check connection.</source>
+        <translation>שגיאה בשליחת נתונים אל USB Kardivo III !! בדקו את החיבור.</translation>
+    </message>
+    <message>
+        <source>No such file</source>
+        <translation>אין קובץ כזה</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>תיקייה</translation>
+    </message>
+    <message>
+        <source>a named pipe (FIFO)</source>
+        <translation>צינור בעל שם (FIFO)</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>שקע (socket)</translation>
+    </message>
+    <message>
+        <source>a device</source>
+        <translation>התקן</translation>
+    </message>
+    <message>
+        <source>%1<byte value="xd"/><byte value="xd"/>Press OK to try again.</source>
+        <translation>%1<byte value="xd"/><byte value="xd"/>לחצו אישור כדי לנסות שוב.</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: %2</source>
+        <translation>לא ניתן לפתוח את &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2</source>
+        <translation>לא ניתן לקרוא את &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot create &quot;%1&quot;: %2</source>
+        <translation>לא ניתן ליצור את &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>לא ניתן לכתוב את &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is %1, not a regular file</source>
+        <translation>זה אינו קובץ רגיל אלא %1</translation>
+    </message>
+    <message>
+        <source>The file name &quot;%1&quot; cannot be kept as the current setup file: it is longer than 255 bytes or holds characters outside code page 1255 (Hebrew). Choose a shorter name or a folder and name without such characters.</source>
+        <translation>לא ניתן לשמור את שם הקובץ &quot;%1&quot; כקובץ ההגדרות הנוכחי: הוא ארוך מ-255 בתים או מכיל תווים שאינם בדף הקוד 1255 (עברית). בחרו שם קצר יותר, או תיקייה ושם ללא תווים כאלה.</translation>
+    </message>
+    <message>
+        <source>Access to %1 was refused: this user may not use the device. To let the logged-in user program the reader, install the udev rule (scripts/install-udev-rule.sh as root), then unplug the reader and plug it in again.</source>
+        <translation>הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev (scripts/install-udev-rule.sh כמשתמש root), ואז נתקו את הקורא וחברו אותו שוב.</translation>
+    </message>
+    <message>
+        <source>%1 is not there: the device has gone.</source>
+        <translation>ההתקן %1 אינו קיים: הוא נותק.</translation>
+    </message>
+    <message>
+        <source>%1 is not a HID device node.</source>
+        <translation>הנתיב %1 אינו צומת של התקן HID.</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2.</source>
+        <translation>לא ניתן לפתוח את %1: %2.</translation>
+    </message>
+    <message>
+        <source>Error receiving data from USB Kardivo III Memory #%1 !!<byte value="xd"/><byte value="xd"/>  Check connection.</source>
+        <translation>שגיאה בקבלת נתונים מ-USB Kardivo III, זיכרון #%1 !!<byte value="xd"/><byte value="xd"/>בדקו את החיבור.</translation>
+    </message>
+    <message>
+        <source>Verify error in data write to USB Kardivo III<byte value="xd"/><byte value="xd"/>Memory %1 Written%2 Read=%3</source>
+        <translation>שגיאת אימות בכתיבת נתונים אל USB Kardivo III<byte value="xd"/><byte value="xd"/>זיכרון %1: נכתב %2, נקרא %3</translation>
     </message>
 </context>
 <context>
