@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include "app/application_title.h"
 #include "app/clamping_spin_box.h"
+#include "app/language.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
@@ -88,5 +89,6 @@ void FormTransfer::FormToSetup() {
 }
 
 void FormTransfer::ShowSetupCaption() {
-  window_.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") + CurrentSetupFileName());
+  window_.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") +
+                         IsolatedText(CurrentSetupFileName()));
 }

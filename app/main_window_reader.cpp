@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/language.h"
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "reader/device_identity.h"
@@ -54,7 +55,7 @@ void TfrmSettings::MirrorDevListBox(bool rebuilt) {
 void TfrmSettings::HidCtrlArrival(const HidDeviceInfo& device) {
   const QString name = DeviceName(device);
   if (name.contains(QLatin1String("Kardivo II"), Qt::CaseSensitive))
-    ui_->StatusBar1->showMessage(tr(" **  %1 Detected **").arg(name));
+    ui_->StatusBar1->showMessage(tr(" **  %1 Detected **").arg(IsolatedText(name)));
 }
 
 // Any "Kardivo" device clears the text, though only a "Kardivo II" one sets it.

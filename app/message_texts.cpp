@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <vector>
 
+#include "app/language.h"
+
 namespace {
 
 // The fixed messages as the program writes them, listed here for lupdate.
@@ -75,14 +77,15 @@ constexpr ComposedMessage kComposedMessages[] = {
 constexpr int kMaxParts = 9;
 const QRegularExpression kPartMark(QStringLiteral("%([1-9])"));
 
-// Matches a whole text of the shape, capturing its parts in the order of their numbers.
+// Matches a whole text of the shape, capturing each part by its number. A part takes as much as
+// it can: a file name may hold "\": " (the system's reasons do not).
 QRegularExpression ShapePattern(const QString& shape) {
   QString pattern;
   qsizetype literal_start = 0;
   for (const QRegularExpressionMatch& mark : kPartMark.globalMatch(shape)) {
     pattern +=
         QRegularExpression::escape(shape.mid(literal_start, mark.capturedStart() - literal_start));
-    pattern += QStringLiteral("(?<p%1>.*?)").arg(mark.captured(1));
+    pattern += QStringLiteral("(?<p%1>.*)").arg(mark.captured(1));
     literal_start = mark.capturedEnd();
   }
   pattern += QRegularExpression::escape(shape.mid(literal_start));
@@ -123,10 +126,11 @@ QString TranslatedComposedMessage(const QString& text) {
     const QRegularExpressionMatch match = matcher.pattern.match(text);
     if (!match.hasMatch()) continue;
     QStringList parts;
-    for (int number = 1; number <= kMaxParts; ++number)
-      parts << match.captured(QStringLiteral("p%1").arg(number));
-    if (const int inner = matcher.message->translated_part; inner > 0)
-      parts[inner - 1] = TranslatedMessage(parts[inner - 1]);
+    for (int number = 1; number <= kMaxParts; ++number) {
+      const QString part = match.captured(QStringLiteral("p%1").arg(number));
+      parts << (number == matcher.message->translated_part ? TranslatedMessage(part)
+                                                           : IsolatedText(part));
+    }
     return FillShape(QCoreApplication::translate("Messages", matcher.message->shape), parts);
   }
   return text;

@@ -3,6 +3,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -11,6 +12,7 @@
 #include <cstring>
 
 #include "app/about_window.h"
+#include "app/application_title.h"
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/message_texts.h"
@@ -102,6 +104,12 @@ TEST_F(HebrewWindowTest, MainWindowShowsHebrewTextsRightToLeft) {
       {c.lblPreambleBytes->text(), QStringLiteral("0 / 32 בתים")},
       {c.File1->title(), QStringLiteral("&קובץ")},
       {c.Exit1->text(), QStringLiteral("&יציאה")},
+      // The file name is isolated, so that its slashes stay in place in a right-to-left caption.
+      {Main().windowTitle(), QStringLiteral("הגדרת Orvel USB Kardivo III גרסה 2.11 - ") +
+                                 QChar(0x2068) + CurrentSetupFileName() + QChar(0x2069)},
+      {ApplicationTitle(), QStringLiteral("הגדרת Orvel USB Kardivo III גרסה 2.11")},
+      {windows->frmAbout->findChild<QPushButton*>("LinkButton")->text(),
+       QStringLiteral("אתר: www.orvel.example")},
   };
   for (const TextCase& text : cases) EXPECT_EQ(text.shown, text.expected);
   EXPECT_EQ(ShownText(QStringLiteral("a && b &c")), QStringLiteral("a & b c"));
@@ -114,6 +122,12 @@ TEST_F(HebrewWindowTest, MainWindowShowsHebrewTextsRightToLeft) {
   // A key sequence and the keyboard read left to right as the reader types them.
   EXPECT_TRUE(c.lblTrack2Preamble->isLeftToRight());
   EXPECT_TRUE(c.TouchKeyboard1->isLeftToRight());
+  // So does what the reader types in the key test window (track 2 data has no letter to tell).
+  EXPECT_TRUE(windows->formTestKeys->Memo1()->isLeftToRight());
+  // The product's name, which reads left to right, stands at the right as the Hebrew lines do.
+  const auto* product = windows->frmAbout->findChild<QLabel*>("ProductName");
+  EXPECT_EQ(product->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignAbsolute),
+            Qt::AlignRight | Qt::AlignAbsolute);
 }
 
 TEST_F(HebrewWindowTest, TheKeyboardKeepsItsKeysInPlace) {
@@ -141,14 +155,16 @@ TEST_F(HebrewWindowTest, FixedMessagesAreTranslatedAndOthersShownAsTheyAre) {
         kPreambleTooLongMessage, kPostambleTooLongMessage, kOldSetupFileMessage,
         kOldGeneralSettingsMessage, kWriteErrorMessage})
     EXPECT_NE(TranslatedMessage(message), message) << "no Hebrew for: " << message.toStdString();
-  EXPECT_EQ(
-      TranslatedMessage(kReaderNotFoundPrompt),
-      QStringLiteral("USB Kardivo III לא נמצא.\r\rחברו את USB Kardivo III ליציאת USB ונסו שוב."));
+  EXPECT_EQ(TranslatedMessage(kReaderNotFoundPrompt),
+            QStringLiteral(
+                "הקורא USB Kardivo III לא נמצא.\r\rחברו את USB Kardivo III ליציאת USB ונסו שוב."));
   const QString unknown = QStringLiteral("Something else: /tmp/x.stp");
   EXPECT_EQ(TranslatedMessage(unknown), unknown);
 }
 
 TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
+  // A kept part is isolated, so that a path's slashes stay in place in a right-to-left sentence.
+  const auto kept = [](const QString& part) { return QChar(0x2068) + part + QChar(0x2069); };
   const QString node = QStringLiteral("/dev/hidraw3");
   const QString io_error = QString::fromLocal8Bit(std::strerror(EIO));
   const QString retry = QStringLiteral("\r\rPress OK to try again.");
@@ -160,41 +176,45 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
   };
   const QList<MessageCase> cases = {
       {QStringLiteral("Cannot open \"/tmp/x\": it is a folder, not a regular file"),
-       QStringLiteral("לא ניתן לפתוח את \"/tmp/x\": זה אינו קובץ רגיל אלא תיקייה")},
+       QStringLiteral("לא ניתן לפתוח את \"%1\": זה אינו קובץ רגיל אלא תיקייה").arg(kept("/tmp/x"))},
       {QStringLiteral("Cannot open \"x.stp\": No such file"),
-       QStringLiteral("לא ניתן לפתוח את \"x.stp\": אין קובץ כזה")},
+       QStringLiteral("לא ניתן לפתוח את \"%1\": אין קובץ כזה").arg(kept("x.stp"))},
       // Parts stay as they are, marks and quotes included; a reason the program did not write
       // (the system's, Qt's) is kept.
       {QStringLiteral("Cannot read \"/tmp/100%1 \"a\": b.stp\": ") + io_error,
-       QStringLiteral("לא ניתן לקרוא את \"/tmp/100%1 \"a\": b.stp\": ") + io_error},
+       QStringLiteral("לא ניתן לקרוא את \"") + kept("/tmp/100%1 \"a\": b.stp") +
+           QStringLiteral("\": ") + io_error},
       {QStringLiteral("Cannot create \"/ro/x.stp\": Permission denied"),
-       QStringLiteral("לא ניתן ליצור את \"/ro/x.stp\": Permission denied")},
+       QStringLiteral("לא ניתן ליצור את \"%1\": Permission denied").arg(kept("/ro/x.stp"))},
       {QStringLiteral("Cannot write \"/ro/x.stp\": it is a named pipe (FIFO), not a regular file"),
-       QStringLiteral("לא ניתן לכתוב את \"/ro/x.stp\": זה אינו קובץ רגיל אלא צינור בעל שם (FIFO)")},
+       QStringLiteral("לא ניתן לכתוב את \"%1\": זה אינו קובץ רגיל אלא צינור בעל שם (FIFO)")
+           .arg(kept("/ro/x.stp"))},
       {SetupFileNameProblem(long_name),
        QStringLiteral("לא ניתן לשמור את שם הקובץ \"%1\" כקובץ ההגדרות הנוכחי: הוא ארוך מ-255 "
                       "בתים או מכיל תווים שאינם בדף הקוד 1255 (עברית). בחרו שם קצר יותר, או "
                       "תיקייה ושם ללא תווים כאלה.")
-           .arg(long_name)},
+           .arg(kept(long_name))},
       {NodeOpenErrorText(node, EACCES) + retry,
-       QStringLiteral("הגישה אל /dev/hidraw3 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר "
-                      "למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev "
-                      "(scripts/install-udev-rule.sh כמשתמש root), ואז נתקו את הקורא וחברו "
-                      "אותו שוב.") +
+       QStringLiteral("הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש "
+                      "המחובר לתכנת את הקורא, התקינו את כלל ה-udev בעזרת "
+                      "scripts/install-udev-rule.sh כמשתמש root, ואז נתקו את הקורא וחברו אותו "
+                      "שוב.")
+               .arg(kept(node)) +
            retry_he},
       {NodeOpenErrorText(node, ENODEV) + retry,
-       QStringLiteral("ההתקן /dev/hidraw3 אינו קיים: הוא נותק.") + retry_he},
+       QStringLiteral("ההתקן %1 אינו קיים: הוא נותק.").arg(kept(node)) + retry_he},
       {NodeOpenErrorText(node, ENOTTY) + retry,
-       QStringLiteral("הנתיב /dev/hidraw3 אינו צומת של התקן HID.") + retry_he},
+       QStringLiteral("הנתיב %1 אינו צומת של התקן HID.").arg(kept(node)) + retry_he},
       {NodeOpenErrorText(node, EIO) + retry,
-       QStringLiteral("לא ניתן לפתוח את /dev/hidraw3: %1.").arg(io_error) + retry_he},
+       QStringLiteral("לא ניתן לפתוח את %1: %2.").arg(kept(node), kept(io_error)) + retry_he},
       {QStringLiteral(
            "Error receiving data from USB Kardivo III Memory #17 !!\r\r  Check connection."),
-       QStringLiteral("שגיאה בקבלת נתונים מ-USB Kardivo III, זיכרון #17 !!\r\rבדקו את החיבור.")},
+       QStringLiteral("שגיאה בקבלת נתונים מ-USB Kardivo III, זיכרון #%1 !!\r\rבדקו את החיבור.")
+           .arg(kept("17"))},
       {QStringLiteral(
            "Verify error in data write to USB Kardivo III\r\rMemory 4 Written41 Read=42"),
-       QStringLiteral(
-           "שגיאת אימות בכתיבת נתונים אל USB Kardivo III\r\rזיכרון 4: נכתב 41, נקרא 42")},
+       QStringLiteral("שגיאת אימות בכתיבת נתונים אל USB Kardivo III\r\rזיכרון %1: נכתב %2, נקרא %3")
+           .arg(kept("4"), kept("41"), kept("42"))},
       {QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
        QStringLiteral("שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.")},
       {QStringLiteral("User Abort!! Not all data was programmed !!!"),

@@ -51,7 +51,7 @@
     </message>
     <message>
         <source>USB Kardivo III not found.<byte value="xd"/><byte value="xd"/>Connect USB Kardivo III to USB Port and try again.</source>
-        <translation>USB Kardivo III לא נמצא.<byte value="xd"/><byte value="xd"/>חברו את USB Kardivo III ליציאת USB ונסו שוב.</translation>
+        <translation>הקורא USB Kardivo III לא נמצא.<byte value="xd"/><byte value="xd"/>חברו את USB Kardivo III ליציאת USB ונסו שוב.</translation>
     </message>
     <message>
         <source>Not enough memory in USB Reader for Preamble !!</source>
@@ -135,7 +135,7 @@
     </message>
     <message>
         <source>Access to %1 was refused: this user may not use the device. To let the logged-in user program the reader, install the udev rule (scripts/install-udev-rule.sh as root), then unplug the reader and plug it in again.</source>
-        <translation>הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev (scripts/install-udev-rule.sh כמשתמש root), ואז נתקו את הקורא וחברו אותו שוב.</translation>
+        <translation>הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev בעזרת scripts/install-udev-rule.sh כמשתמש root, ואז נתקו את הקורא וחברו אותו שוב.</translation>
     </message>
     <message>
         <source>%1 is not there: the device has gone.</source>
@@ -224,6 +224,11 @@
     <message>
         <source>&amp;OK</source>
         <translation>&amp;אישור</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <comment>the link to the maker&apos;s web site; %1 is its address</comment>
+        <translation>אתר: %1</translation>
     </message>
 </context>
 <context>
