@@ -1,6 +1,7 @@
 #include "app/application_windows.h"
 
 #include "app/about_window.h"
+#include "app/icon_button_labels.h"
 #include "app/language.h"
 #include "app/main_window.h"
 #include "reader/status.h"
@@ -14,8 +15,10 @@ ApplicationWindows::ApplicationWindows(const QString& program_file, UserInterfac
       StatusForm(std::make_unique<TStatusForm>()) {
   frmSettings->SetCompanions(frmAbout.get(), formTestKeys.get());
   for (QWidget* window : std::initializer_list<QWidget*>{frmSettings.get(), frmAbout.get(),
-                                                         formTestKeys.get(), StatusForm.get()})
+                                                         formTestKeys.get(), StatusForm.get()}) {
     MirrorPlacedControls(window);
+    KeepIconButtonLabelsBesideTheirIcons(window);
+  }
 }
 
 // The main window goes last, as its destruction ends the run.

@@ -1,7 +1,10 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -89,6 +92,49 @@ QStringList OverflowingControls(const QWidget* window) {
   return overflowing;
 }
 
+// List items (the key list, the device list) wider than what their list shows of them.
+QStringList OverflowingItems(const QWidget* window) {
+  QStringList overflowing;
+  for (const QListWidget* list : window->findChildren<QListWidget*>()) {
+    // The item delegate keeps a margin on each side of the text.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    const int room = list->viewport()->width() - 2 * margin;
+    for (int row = 0; row < list->count(); ++row) {
+      const QString text = list->item(row)->text();
+      if (const int needed = list->fontMetrics().horizontalAdvance(text); needed > room)
+        overflowing << QStringLiteral("%1: %2 (needs %3 px, has %4)")
+                           .arg(list->objectName(), text)
+                           .arg(needed)
+                           .arg(room);
+    }
+  }
+  return overflowing;
+}
+
+// Menus the menu bar cannot show in full, and menu entries cut by a menu's fixed width.
+QStringList ClippedMenuEntries(const QWidget* window) {
+  QStringList clipped;
+  for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+    for (QAction* action : bar->actions())
+      if (const QRect place = bar->actionGeometry(action);
+          place.isEmpty() || !bar->rect().contains(place))
+        clipped << QStringLiteral("%1: %2").arg(bar->objectName(), action->text());
+  for (const QMenu* menu : window->findChildren<QMenu*>()) {
+    const int width = std::min(menu->sizeHint().width(), menu->maximumWidth());
+    for (const QAction* action : menu->actions()) {
+      const QString shortcut = action->shortcut().toString(QKeySequence::NativeText);
+      const int needed = menu->fontMetrics().horizontalAdvance(ShownText(action->text()) +
+                                                               QStringLiteral("  ") + shortcut);
+      if (needed > width)
+        clipped << QStringLiteral("%1: %2 (needs %3 px, has %4)")
+                       .arg(menu->objectName(), action->text())
+                       .arg(needed)
+                       .arg(width);
+    }
+  }
+  return clipped;
+}
+
 TEST_F(HebrewWindowTest, MainWindowShowsHebrewTextsRightToLeft) {
   Start();
   Ui::TfrmSettings& c = Controls();
@@ -130,6 +176,25 @@ TEST_F(HebrewWindowTest, MainWindowShowsHebrewTextsRightToLeft) {
             Qt::AlignRight | Qt::AlignAbsolute);
 }
 
+TEST_F(HebrewWindowTest, TheProgramButtonKeepsItsLabelBesideItsIcon) {
+  Start();
+  Main().show();
+  const QImage picture = Controls().BitBtn1->grab().toImage();
+  // The columns where the icon and the label leave ink, inside the button's border.
+  constexpr int kBorder = 3;
+  int first = picture.width();
+  int last = -1;
+  for (int x = kBorder; x < picture.width() - kBorder; ++x)
+    for (int y = kBorder; y < picture.height() - kBorder; ++y)
+      if (qGray(picture.pixel(x, y)) < 96) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  ASSERT_GE(last, first);
+  // Together in the middle of the button, as in English, not pushed against its left border.
+  EXPECT_NEAR(first, picture.width() - 1 - last, 8) << first << ".." << last;
+}
+
 TEST_F(HebrewWindowTest, TheKeyboardKeepsItsKeysInPlace) {
   Start();
   Main().show();
@@ -144,9 +209,35 @@ TEST_F(HebrewWindowTest, NoTextRunsPastItsControl) {
   for (QWidget* window :
        std::initializer_list<QWidget*>{windows->frmSettings.get(), windows->frmAbout.get(),
                                        windows->formTestKeys.get(), windows->StatusForm.get()}) {
-    window->ensurePolished();
-    EXPECT_EQ(OverflowingControls(window), QStringList()) << window->objectName().toStdString();
+    // Shown, so that lists have their scroll bars and the menu bar its entries' places.
+    window->show();
+    QCoreApplication::processEvents();
+    const std::string name = window->objectName().toStdString();
+    EXPECT_EQ(OverflowingControls(window), QStringList()) << name;
+    EXPECT_EQ(OverflowingItems(window), QStringList()) << name;
+    EXPECT_EQ(ClippedMenuEntries(window), QStringList()) << name;
   }
+}
+
+// The checks above see an item wider than its list, a menu cut to a fixed width and a menu bar
+// too narrow for its menus.
+TEST_F(HebrewWindowTest, TheFitChecksFindWhatDoesNotFit) {
+  QWidget window;
+  window.resize(400, 300);
+  auto* list = new QListWidget(&window);
+  list->setGeometry(0, 40, 40, 100);
+  list->addItem(QStringLiteral("הוסף מקש ארוך מאוד"));
+  auto* bar = new QMenuBar(&window);
+  bar->setGeometry(0, 0, 60, 20);
+  QMenu* menu = bar->addMenu(QStringLiteral("&קובץ"));
+  bar->addMenu(QStringLiteral("&הגדרה מותאמת"));
+  menu->addAction(QStringLiteral("שמור &בשם..."));
+  menu->setMaximumWidth(30);
+  window.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(OverflowingItems(&window).size(), 1);
+  EXPECT_EQ(ClippedMenuEntries(&window).size(), 2)
+      << ClippedMenuEntries(&window).join(u'|').toStdString();
 }
 
 TEST_F(HebrewWindowTest, FixedMessagesAreTranslatedAndOthersShownAsTheyAre) {
