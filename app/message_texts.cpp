@@ -93,14 +93,14 @@ QRegularExpression ShapePattern(const QString& shape) {
                             QRegularExpression::DotMatchesEverythingOption);
 }
 
-// The shape with each %N replaced by its part, in one pass so that a part's own "%" stays.
+// The shape with each %N replaced by its part, in one pass so that a part's own "%" stays; there
+// is a part for every number.
 QString FillShape(const QString& shape, const QStringList& parts) {
   QString filled;
   qsizetype literal_start = 0;
   for (const QRegularExpressionMatch& mark : kPartMark.globalMatch(shape)) {
     filled += shape.mid(literal_start, mark.capturedStart() - literal_start);
-    const qsizetype part = mark.captured(1).toInt() - 1;
-    filled += part < parts.size() ? parts[part] : mark.captured();
+    filled += parts[mark.captured(1).toInt() - 1];
     literal_start = mark.capturedEnd();
   }
   return filled + shape.mid(literal_start);
