@@ -323,7 +323,7 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
 TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
   QStringList log;
   RecordingWaits waits(log);
-  State().waits = &waits;
+  window_waits = &waits;
   const struct {
     std::vector<EmulatedFault> faults;
     bool refused;
@@ -359,7 +359,6 @@ TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
   Main().Open1Click();
   Main().Open1Click();
   windows.reset();
-  State().waits = nullptr;
 
   const QStringList shown = ui.Texts();
   EXPECT_EQ(shown.size(), 8) << shown.join(u'|').toStdString();
