@@ -4,7 +4,7 @@
 #include "app/icon_button_labels.h"
 #include "app/language.h"
 #include "app/main_window.h"
-#include "reader/status.h"
+#include "app/status.h"
 #include "testkeys/tstkeys.h"
 
 ApplicationWindows::ApplicationWindows(const QString& program_file, UserInterface& user,

@@ -13,8 +13,9 @@
 #include "app/radio_group.h"
 #include "app/sequence_editing.h"
 #include "app/wait_until_hidden.h"
+#include "app/window_sequence_texts.h"
 #include "core/user_interface.h"
-#include "keys/byte_budget.h"
+#include "keyboard/byte_budget.h"
 #include "reader/device_list.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
@@ -22,7 +23,6 @@
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
-#include "setup/window_sequence_texts.h"
 #include "testkeys/tstkeys.h"
 #include "ui_settings.h"
 

@@ -6,12 +6,12 @@
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/radio_group.h"
+#include "app/window_sequence_texts.h"
 #include "reader/device_identity.h"
 #include "reader/device_list.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
 #include "setup/program_state.h"
-#include "setup/window_sequence_texts.h"
 #include "ui_settings.h"
 
 void TfrmSettings::InitReaderProgramming() {

@@ -7,7 +7,7 @@
 
 #include "app/application_title.h"
 #include "app/message_texts.h"
-#include "reader/status.h"
+#include "app/status.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QScrollBar>
 
 #include "app/radio_group.h"
-#include "keys/key_preview.h"
-#include "keys/keyboard_capture.h"
+#include "keyboard/key_preview.h"
+#include "keyboard/keyboard_capture.h"
 #include "keys/sequence_edits.h"
 #include "setup/program_state.h"
 #include "testkeys/tstkeys.h"

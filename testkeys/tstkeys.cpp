@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "keys/key_names.h"
-#include "keys/keyboard_capture.h"
+#include "keyboard/key_names.h"
+#include "keyboard/keyboard_capture.h"
 #include "ui_tstkeys.h"
 
 namespace {

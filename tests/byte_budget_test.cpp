@@ -1,4 +1,4 @@
-#include "keys/sequence_label.h"
+#include "keyboard/sequence_label.h"
 #include "setup/short_string.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"

@@ -22,7 +22,7 @@
 
 #include "app/about_window.h"
 #include "app/radio_group.h"
-#include "reader/status.h"
+#include "app/status.h"
 #include "testkeys/tstkeys.h"
 #include "ui_settings.h"
 

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "keys/keyboard_capture.h"
+#include "keyboard/keyboard_capture.h"
 #include "testkeys/tstkeys.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"

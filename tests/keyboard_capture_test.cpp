@@ -10,10 +10,10 @@
 
 #include "app/about_window.h"
 #include "app/qt_user_interface.h"
-#include "keys/key_names.h"
-#include "keys/keyboard_capture.h"
+#include "keyboard/key_names.h"
+#include "keyboard/keyboard_capture.h"
+#include "keyboard/touch_keyboard.h"
 #include "keys/sequence_encoder.h"
-#include "keys/touch_keyboard.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"
 #include "tests/support/qt_printers.h"

@@ -16,11 +16,11 @@
 
 #include "app/qt_user_interface.h"
 #include "app/radio_group.h"
+#include "app/status.h"
 #include "reader/device_list.h"
 #include "reader/emulated_reader.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
-#include "reader/status.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"

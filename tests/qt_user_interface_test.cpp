@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "app/qt_user_interface.h"
-#include "reader/status.h"
+#include "app/status.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <functional>
 
 #include "app/radio_group.h"
+#include "keyboard/touch_keyboard.h"
 #include "keys/key_table.h"
 #include "keys/sequence_edits.h"
 #include "keys/sequence_encoder.h"
-#include "keys/touch_keyboard.h"
 #include "setup/short_string.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"

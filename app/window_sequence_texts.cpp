@@ -1,4 +1,4 @@
-#include "setup/window_sequence_texts.h"
+#include "app/window_sequence_texts.h"
 
 #include "ui_settings.h"
 

@@ -1,4 +1,4 @@
-#include "reader/status.h"
+#include "app/status.h"
 
 #include "ui_status.h"
 

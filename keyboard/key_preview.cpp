@@ -1,4 +1,4 @@
-#include "keys/key_preview.h"
+#include "keyboard/key_preview.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

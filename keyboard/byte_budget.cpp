@@ -1,7 +1,7 @@
-#include "keys/byte_budget.h"
+#include "keyboard/byte_budget.h"
 
+#include "keyboard/sequence_label.h"
 #include "keys/sequence_encoder.h"
-#include "keys/sequence_label.h"
 
 namespace {
 

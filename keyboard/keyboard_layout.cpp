@@ -1,4 +1,4 @@
-#include "keys/keyboard_layout.h"
+#include "keyboard/keyboard_layout.h"
 
 #include <xkbcommon/xkbcommon.h>
 

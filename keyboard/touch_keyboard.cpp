@@ -1,4 +1,4 @@
-#include "keys/touch_keyboard.h"
+#include "keyboard/touch_keyboard.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "keys/sequence_label.h"
+#include "keyboard/sequence_label.h"
 
 SequenceLabel::SequenceLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 

@@ -1,4 +1,4 @@
-#include "keys/key_names.h"
+#include "keyboard/key_names.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 
+#include "keyboard/keyboard_layout.h"
 #include "keys/key_table.h"
-#include "keys/keyboard_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "keys/keyboard_capture.h"
+#include "keyboard/keyboard_capture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -6,7 +6,7 @@
 #include <QWidget>
 #include <QWindow>
 
-#include "keys/key_names.h"
+#include "keyboard/key_names.h"
 
 namespace {
 
