@@ -47,8 +47,8 @@ QString FailureMessage(uint8_t status, uint8_t address) {
 }
 
 // The judgement shared by writes and reads; verify_second is the last value of the verify
-// message's detail line. A frame the device refused, or reports it could not read, carry the
-// device's own reason.
+// message's detail line. A refused frame and a reply that never came carry the device's own
+// reason.
 TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderReport& reply,
                          uint8_t verify_second) {
   const uint8_t status = LastUsbError();
