@@ -66,9 +66,10 @@ void TfrmSettings::HidCtlRemoval(const HidDeviceInfo& device) {
 
 void TfrmSettings::DevListBoxClick() { programming_->DevListBoxClick(); }
 
+// A run tells the user of its own outcome as it goes: its message boxes are the window's report.
 void TfrmSettings::BitBtn1Click() {
-  programming_->ProgramButton(SetupRadioGroup().ItemIndex());
+  static_cast<void>(programming_->ProgramButton(SetupRadioGroup().ItemIndex()));
   if (end_after_run_ && State().programming_busy == 0) QCoreApplication::exit(0);
 }
 
-void TfrmSettings::Button1Click() { programming_->ReadReaderMemory(); }
+void TfrmSettings::Button1Click() { static_cast<void>(programming_->ReadReaderMemory()); }

@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
 
-  if (outcome != ProgrammingOutcome::Done) {
+  if (!outcome.Succeeded()) {
     std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());
     return 1;
   }

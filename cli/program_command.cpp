@@ -100,8 +100,7 @@ class ProgramCommand : public ReaderRunCommand {
 
   int Transfer(ReaderProgramming& programming) override {
     const ProgrammingOutcome outcome = programming.ProgramButton(FixedItemIndex());
-    if (outcome == ProgrammingOutcome::Done && IsSet(kVerify))
-      return CompareReaderWithImage(programming);
+    if (outcome.Succeeded() && IsSet(kVerify)) return CompareReaderWithImage(programming);
     return ReaderFailureStatus(*this, outcome, programming);
   }
 };

@@ -32,8 +32,7 @@ class ReadCommand : public Command {
     ReaderProgramming& programming = session.Programming();
     const ProgrammingOutcome outcome = programming.ReadReaderMemory();
     // A memory with unread bytes in it would mislead: print only a complete one.
-    if (outcome != ProgrammingOutcome::Done)
-      return ReaderFailureStatus(*this, outcome, programming);
+    if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
     return PrintMemory(State().read_back_buffer);
   }
 };

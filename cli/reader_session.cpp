@@ -63,22 +63,20 @@ void ReaderSession::Trace(const QString& line) {
                        .arg(trace_.fileName(), trace_.errorString());
 }
 
-int ReaderFailureStatus(Command& command, ProgrammingOutcome outcome,
+int ReaderFailureStatus(Command& command, const ProgrammingOutcome& outcome,
                         const ReaderProgramming& programming) {
-  switch (outcome) {
-    case ProgrammingOutcome::Done:
+  switch (outcome.status) {
+    case ProgrammingStatus::Done:
       return kExitOk;
-    case ProgrammingOutcome::ReaderNotFound:
+    case ProgrammingStatus::ReaderNotFound:
       // The prompts were not shown (no one may be there to answer them): say it here.
-      return command.Fail(kExitReaderNotFound, programming.AccessProblem().isEmpty()
-                                                   ? kReaderNotFoundPrompt
-                                                   : programming.AccessProblem());
-    case ProgrammingOutcome::ImageNotBuilt:
+      return command.Fail(kExitReaderNotFound, outcome.message);
+    case ProgrammingStatus::ImageNotBuilt:
       return kExitSequenceTooLong;
-    case ProgrammingOutcome::TransactionFailed:
+    case ProgrammingStatus::TransactionFailed:
       return kExitTransactionFailed + programming.FailedStatus();
-    case ProgrammingOutcome::AlreadyRunning:
-    case ProgrammingOutcome::NoSetupChosen:
+    case ProgrammingStatus::AlreadyRunning:
+    case ProgrammingStatus::NoSetupChosen:
       break;
   }
   return kExitFailure;

@@ -47,5 +47,5 @@ class ReaderSession {
 };
 
 // The exit status of a run that did not end well; tells what the run itself did not.
-int ReaderFailureStatus(Command& command, ProgrammingOutcome outcome,
+int ReaderFailureStatus(Command& command, const ProgrammingOutcome& outcome,
                         const ReaderProgramming& programming);

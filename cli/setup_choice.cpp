@@ -51,7 +51,7 @@ int SetupCommand::LoadSetupChoice() {
 
 int SetupCommand::CompareReaderWithImage(ReaderProgramming& programming) {
   const ProgrammingOutcome outcome = programming.ReadReaderMemory();
-  if (outcome != ProgrammingOutcome::Done) return ReaderFailureStatus(*this, outcome, programming);
+  if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
   const T_reader_image& image = State().reader_image;
   const T_reader_image& read = State().read_back_buffer;
   if (read == image) {

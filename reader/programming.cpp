@@ -113,12 +113,12 @@ bool ReaderProgramming::ConfirmReaderPresent() {
 ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
   ProgramState& state = State();
   // A press during a run must not change the fixed-setup number that run writes.
-  if (state.programming_busy) return ProgrammingOutcome::AlreadyRunning;
+  if (state.programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
   if (state.custom_mode) {
     state.fixed_setup_number = 0;
   } else if (setup_item_index < 0) {
     link_.ui.ShowError(kNoSetupSelectedMessage);
-    return ProgrammingOutcome::NoSetupChosen;
+    return {ProgrammingStatus::NoSetupChosen, kNoSetupSelectedMessage};
   } else {
     state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
   }
@@ -126,35 +126,41 @@ ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
 }
 
 ProgrammingOutcome ReaderProgramming::StartProgramming() {
-  if (State().programming_busy) return ProgrammingOutcome::AlreadyRunning;
+  if (State().programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
   const BusyFlag busy;
-  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
+  if (!ConfirmReaderPresent()) return ReaderNotFound();
   form_to_setup_();
   WaitSettle(link_.waits);
-  const ProgrammingOutcome outcome = WriteImage();
-  if (outcome == ProgrammingOutcome::Done) {
+  ProgrammingOutcome outcome = WriteImage();
+  if (outcome.Succeeded()) {
     link_.ui.Beep();
     link_.ui.ShowInformation(kCompletedMessage);
   }
   return outcome;
 }
 
-bool ReaderProgramming::Write(uint8_t address, uint8_t value) {
-  const TransactionOutcome written = WriteReaderByte(link_, address, value);
-  if (!ReportTransaction(link_.ui, address, written)) {
-    failed_status_ = written.status;
-    return false;
-  }
-  return true;
+bool ReaderProgramming::Report(uint8_t address, const TransactionOutcome& outcome) {
+  if (ReportTransaction(link_.ui, address, outcome)) return true;
+  if (first_failure_.Succeeded()) first_failure_ = outcome;
+  return false;
+}
+
+ProgrammingOutcome ReaderProgramming::TransactionFailure() const {
+  return {ProgrammingStatus::TransactionFailed, first_failure_.message, first_failure_.detail};
+}
+
+ProgrammingOutcome ReaderProgramming::ReaderNotFound() const {
+  return {ProgrammingStatus::ReaderNotFound,
+          access_problem_.isEmpty() ? kReaderNotFoundPrompt : access_problem_};
 }
 
 std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
-  failed_status_ = kUsbSuccess;
+  first_failure_ = {};
   if (const SequenceOutcome built = BuildReaderImage(sequence_texts_); !built.Succeeded()) {
     link_.ui.ShowError(built.message);
-    return ProgrammingOutcome::ImageNotBuilt;
+    return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.message};
   }
-  if (!ConfirmReaderPresent()) return ProgrammingOutcome::ReaderNotFound;
+  if (!ConfirmReaderPresent()) return ReaderNotFound();
   UserInterface& ui = link_.ui;
   ui.SetProgressMaximum(kLastAddress);
   ui.SetProgressPosition(1);
@@ -165,12 +171,14 @@ ProgrammingOutcome ReaderProgramming::WriteImage() {
   if (const auto refused = PrepareTransfer()) return *refused;
   const T_reader_image& image = State().reader_image;
   for (int address = 0; address <= kLastAddress; ++address) {
-    if (!Write(static_cast<uint8_t>(address), image[address]))
-      return ProgrammingOutcome::TransactionFailed;
+    const auto byte_address = static_cast<uint8_t>(address);
+    if (!Report(byte_address, WriteReaderByte(link_, byte_address, image[address])))
+      return TransactionFailure();
   }
-  if (!Write(kClosingAddress, 0x00)) return ProgrammingOutcome::TransactionFailed;
+  if (!Report(kClosingAddress, WriteReaderByte(link_, kClosingAddress, 0x00)))
+    return TransactionFailure();
   link_.ui.SetStatusVisible(false);
-  return ProgrammingOutcome::Done;
+  return {};
 }
 
 ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
@@ -180,10 +188,8 @@ ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
     const auto byte_address = static_cast<uint8_t>(address);
     const TransactionOutcome read = ReadReaderByte(link_, byte_address, value);
     State().read_back_buffer[address] = value;
-    if (!ReportTransaction(link_.ui, byte_address, read) && failed_status_ == kUsbSuccess)
-      failed_status_ = read.status;
+    Report(byte_address, read);
   }
   link_.ui.SetStatusVisible(false);
-  return failed_status_ == kUsbSuccess ? ProgrammingOutcome::Done
-                                       : ProgrammingOutcome::TransactionFailed;
+  return first_failure_.Succeeded() ? ProgrammingOutcome{} : TransactionFailure();
 }

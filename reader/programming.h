@@ -5,7 +5,9 @@
 #include <functional>
 #include <optional>
 
+#include "core/outcome.h"
 #include "reader/reader_link.h"
+#include "reader/transactions.h"
 
 class DeviceList;
 class HidDevice;
@@ -13,8 +15,7 @@ class SequenceTexts;
 class UserInterface;
 class Waits;
 
-// How a programming run (or a read of the reader's memory) ended.
-enum class ProgrammingOutcome {
+enum class ProgrammingStatus {
   Done,
   AlreadyRunning,     // a run was under way: nothing happened
   NoSetupChosen,      // fixed mode with no fixed setup chosen
@@ -22,6 +23,10 @@ enum class ProgrammingOutcome {
   ImageNotBuilt,      // a sequence did not fit
   TransactionFailed,  // FailedStatus() tells how
 };
+// How a programming run (or a read of the reader's memory) ended. The message is what went
+// wrong, as the user has been told (for a reader not found: why no reader could be used); the
+// detail is the device's own reason for a failed transaction.
+using ProgrammingOutcome = Outcome<ProgrammingStatus>;
 
 inline const QString kCompletedMessage =
     QStringLiteral("USB Kardivo III programming completed ok.") + QString(26, u' ');
@@ -79,18 +84,17 @@ class ReaderProgramming {
   ProgrammingOutcome ReadReaderMemory();
 
   // The status of the first failed transaction of the last write or read.
-  uint8_t FailedStatus() const { return failed_status_; }
-  // Why the reader found by the last search may not be used; empty when it may, or when none was
-  // found.
-  QString AccessProblem() const { return access_problem_; }
+  uint8_t FailedStatus() const { return first_failure_.status; }
 
   // Input reports of the current device are of no use here.
   static void ShowRead(HidDevice& device, uint8_t report_id, const uint8_t* data, uint16_t size);
 
  private:
   ProgrammingOutcome WriteImage();
-  // One write, reported; a failure leaves its status in FailedStatus().
-  bool Write(uint8_t address, uint8_t value);
+  // Shows the transaction's progress or failure; the first failure of a write or read is kept.
+  bool Report(uint8_t address, const TransactionOutcome& outcome);
+  ProgrammingOutcome TransactionFailure() const;
+  ProgrammingOutcome ReaderNotFound() const;
   // Builds the image, finds the reader and sets the progress up before the first transaction;
   // the outcome when the transfer cannot start.
   std::optional<ProgrammingOutcome> PrepareTransfer();
@@ -101,6 +105,8 @@ class ReaderProgramming {
   const SequenceTexts& sequence_texts_;
   ReaderLink link_;
   std::function<void()> form_to_setup_;
-  uint8_t failed_status_ = 0;
+  TransactionOutcome first_failure_;
+  // Why the reader found by the last search may not be used; empty when it may, or when none was
+  // found.
   QString access_problem_;
 };

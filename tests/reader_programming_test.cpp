@@ -125,7 +125,7 @@ TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions)
   std::optional<bool> status_visible_at_message;
   ui.on_message = [&](const FakeUi::Message&) { status_visible_at_message = ui.status_visible; };
 
-  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::Done);
+  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(reader.Memory(), DefaultImage());
   std::vector<int> expected_addresses = AddressesUpTo(104);
@@ -175,8 +175,10 @@ TEST_P(ProgrammingFailureTest, TheFirstFailureEndsTheRunWithItsMessageAndNothing
   EmulatedReader& reader = AddReader(Faults(c.faults));
   Scan();
 
-  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::TransactionFailed);
+  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
 
+  EXPECT_EQ(outcome.status, ProgrammingStatus::TransactionFailed);
+  EXPECT_EQ(outcome.message, c.message);
   EXPECT_EQ(FrameAddresses(reader), c.frames);
   EXPECT_EQ(programming.FailedStatus(), c.status);
   EXPECT_EQ(State().global_vars.last_usb_error, c.status);
@@ -224,7 +226,7 @@ TEST_F(ProgrammingTest, AReaderUnpluggedMidRunLeavesNoCurrentDeviceAndAnEmptyLis
   Scan();
   ASSERT_EQ(list.Count(), 1);
 
-  programming.ProgramButton(-1);
+  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::TransactionFailed);
 
   EXPECT_EQ(programming.CurrentDevice(), nullptr);
   EXPECT_EQ(list.Count(), 0);
@@ -255,7 +257,8 @@ TEST_P(PromptTest, UpToFourSearchesWithTheirPrompts) {
 
   const ProgrammingOutcome outcome = programming.ProgramButton(-1);
 
-  EXPECT_EQ(outcome, c.programmed ? ProgrammingOutcome::Done : ProgrammingOutcome::ReaderNotFound);
+  EXPECT_EQ(outcome.status,
+            c.programmed ? ProgrammingStatus::Done : ProgrammingStatus::ReaderNotFound);
   QStringList expected = c.prompts;
   if (c.programmed) expected << kCompleted;
   EXPECT_EQ(ui.Texts(), expected);
@@ -291,24 +294,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTheSetupNumber) {
   State().custom_mode = 0;
   ui.answers = {true};
-  std::vector<ProgrammingOutcome> presses;
+  std::vector<ProgrammingStatus> presses;
   EmulatedReader* reader = nullptr;
   // The first press finds no reader; while its prompt is up, and later mid-write, the user
   // presses Program for other fixed setups.
   OnMessage([&](int n) {
     if (n != 1) return;
-    presses.push_back(programming.ProgramButton(6));
+    presses.push_back(programming.ProgramButton(6).status);
     reader = &AddReader();
     Scan();
   });
   waits.on_wait = [&](int n) {
-    if (n == 50) presses.push_back(programming.ProgramButton(8));
+    if (n == 50) presses.push_back(programming.ProgramButton(8).status);
   };
 
-  EXPECT_EQ(programming.ProgramButton(2), ProgrammingOutcome::Done);
+  EXPECT_EQ(programming.ProgramButton(2).status, ProgrammingStatus::Done);
 
-  EXPECT_EQ(presses, (std::vector<ProgrammingOutcome>{ProgrammingOutcome::AlreadyRunning,
-                                                      ProgrammingOutcome::AlreadyRunning}));
+  EXPECT_EQ(presses, (std::vector<ProgrammingStatus>{ProgrammingStatus::AlreadyRunning,
+                                                     ProgrammingStatus::AlreadyRunning}));
   EXPECT_EQ(State().fixed_setup_number, 3);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->Memory()[3], 3);
@@ -321,7 +324,7 @@ TEST_F(ProgrammingTest, WithTwoReadersTheOneListedFirstIsProgrammed) {
   EmulatedReader& second = AddReader();
   Scan();
 
-  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::Done);
+  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(first.TransactionCount(), 106);
   EXPECT_EQ(second.TransactionCount(), 0);
@@ -342,7 +345,7 @@ TEST_P(SetupNumberTest, TheProgramButtonPutsTheFixedSetupNumberIntoByte3) {
   Scan();
   State().custom_mode = c.custom_mode;
 
-  EXPECT_EQ(programming.ProgramButton(c.item_index), ProgrammingOutcome::Done);
+  EXPECT_EQ(programming.ProgramButton(c.item_index).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(State().fixed_setup_number, c.byte3);
   T_reader_image expected = DefaultImage();
@@ -361,7 +364,7 @@ TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
   State().custom_mode = 0;
   State().fixed_setup_number = 5;
 
-  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::NoSetupChosen);
+  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::NoSetupChosen);
 
   EXPECT_EQ(
       ui.messages,
@@ -489,7 +492,6 @@ TEST_F(ProgrammingTest, AReaderThisUserMayNotOpenIsReportedAsRefusedNotAsMissing
 
   EXPECT_TRUE(programming.ConfirmReaderPresent());
   EXPECT_EQ(ui.Texts(), QStringList{refusal + QStringLiteral("\r\rPress OK to try again.")});
-  EXPECT_TRUE(programming.AccessProblem().isEmpty());
 }
 
 TEST_F(ProgrammingTest, WithTheAccessStillRefusedTheCancelledSearchKeepsTheReason) {
@@ -499,10 +501,11 @@ TEST_F(ProgrammingTest, WithTheAccessStillRefusedTheCancelledSearchKeepsTheReaso
   source->Attach(refused);
   Scan();
 
-  EXPECT_EQ(programming.ProgramButton(-1), ProgrammingOutcome::ReaderNotFound);
+  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
 
+  EXPECT_EQ(outcome.status, ProgrammingStatus::ReaderNotFound);
   EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Access refused.\r\rPress OK to try again.")});
-  EXPECT_EQ(programming.AccessProblem(), QStringLiteral("Access refused."));
+  EXPECT_EQ(outcome.message, QStringLiteral("Access refused."));
 }
 
 TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevice) {
@@ -530,7 +533,7 @@ TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
   reader.SetMemory(memory);
   Scan();
 
-  EXPECT_EQ(programming.ReadReaderMemory(), ProgrammingOutcome::TransactionFailed);
+  EXPECT_EQ(programming.ReadReaderMemory().status, ProgrammingStatus::TransactionFailed);
 
   EXPECT_EQ(FrameAddresses(reader), AddressesUpTo(104));
   EXPECT_EQ(programming.FailedStatus(), 3);
