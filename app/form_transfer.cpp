@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+
 #include "app/application_title.h"
 #include "app/clamping_spin_box.h"
 #include "app/language.h"

@@ -24,8 +24,8 @@ class ImageCommand : public SetupCommand {
  protected:
   int Execute() override {
     if (const int status = LoadSetupChoice(); status != kExitOk) return status;
-    // LoadSetupChoice has checked that the sequences fit.
-    if (!BuildReaderImage(SetupRecordTexts()).Succeeded()) return kExitSequenceTooLong;
+    if (const SequenceOutcome built = BuildReaderImage(SetupRecordTexts()); !built.Succeeded())
+      return Fail(kExitSequenceTooLong, built.message);
     return PrintMemory(State().reader_image);
   }
 };
