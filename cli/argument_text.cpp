@@ -4,12 +4,21 @@
 
 #include <QFile>
 
-QString ArgumentText(const char* argument) {
-  const QByteArray raw(argument);
-  const QString text = QFile::decodeName(raw);
-  if (QFile::encodeName(text) == raw) return text;
-  const int descriptor = ::open(argument, O_PATH | O_CLOEXEC);
-  if (descriptor < 0) return text;
-  // The descriptor stays open for the run: the link names the file only while it is.
-  return QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+ArgumentTexts ReadArguments(int argc, const char* const* argv) {
+  ArgumentTexts texts;
+  for (int i = 1; i < argc; ++i) {
+    const QByteArray raw(argv[i]);
+    const QString text = QFile::decodeName(raw);
+    const int descriptor =
+        QFile::encodeName(text) == raw ? -1 : ::open(argv[i], O_PATH | O_CLOEXEC);
+    if (descriptor < 0) {
+      texts.args << text;
+      continue;
+    }
+    // The descriptor stays open for the run: the link names the file only while it is.
+    const QString link = QStringLiteral("/proc/self/fd/%1").arg(descriptor);
+    texts.args << link;
+    texts.link_texts.insert(link, text);
+  }
+  return texts;
 }

@@ -6,6 +6,7 @@
 
 #include "cli/byte_output.h"
 #include "cli/cli_output.h"
+#include "cli/printable_text.h"
 #include "cli/terminal_ui.h"
 #include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
@@ -30,7 +31,7 @@ QString RejectedSetupFile(const QString& path) {
   if (file.open(QIODevice::ReadOnly))
     file.read(reinterpret_cast<char*>(record.get()), sizeof *record);
   const QString version =
-      file.size() > 1 ? QStringLiteral("version \"%1\"").arg(ShortStrToString(record->version))
+      file.size() > 1 ? QStringLiteral("version \"%1\"").arg(PrintableShortStr(record->version))
                       : QStringLiteral("no version");
   return QStringLiteral(
              "%1 is not a setup file of this version (%2 bytes, %3; a setup file has %4 bytes, "
@@ -72,6 +73,10 @@ void Command::AddValueOption(const QString& name, const QString& description,
 }
 
 CliOutput& Command::Output() { return context_->output; }
+
+QString Command::TextOperand(const QString& operand) const {
+  return context_->link_texts.value(operand, operand);
+}
 
 QString Command::DevicePath() const {
   return spec_.progress_label.isEmpty() ? QString() : parser_.value(kDevice);

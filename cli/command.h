@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCommandLineParser>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -17,12 +18,13 @@ class TerminalUi;
 class Waits;
 
 // What a run of the tool works with: where its output goes, the waits of reader transactions,
-// and whether the system's HID devices are listed beside the emulated readers (tests leave them
-// out).
+// whether the system's HID devices are listed beside the emulated readers (tests leave them
+// out), and the arguments handed over as links to the files they name, each with its own text.
 struct CliContext {
   CliOutput& output;
   Waits& waits;
   HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
+  QHash<QString, QString> link_texts = {};
 };
 
 // What a command is, for its help and the tool's list of commands.
@@ -65,6 +67,8 @@ class Command {
   bool IsSet(const QString& option) const { return parser_.isSet(option); }
   QString Value(const QString& option) const { return parser_.value(option); }
   QStringList Operands() const { return parser_.positionalArguments(); }
+  // An operand that is text, not a file name: as typed, even when it also names a file.
+  QString TextOperand(const QString& operand) const;
   // The values of --emulate-reader, one emulated reader each.
   const QStringList& EmulateValues() const { return emulate_values_; }
   // The reader --device names; empty when any reader will do.

@@ -28,7 +28,7 @@ class EncodeCommand : public Command {
  protected:
   int Execute() override {
     if (Operands().size() != 1) return UsageError(QStringLiteral("give exactly one sequence text"));
-    const QByteArray bytes = EncodeSequenceText(Operands().front());
+    const QByteArray bytes = EncodeSequenceText(TextOperand(Operands().front()));
     const bool fits = bytes.size() <= kMaxSequenceBytes;
     if (IsSet(QStringLiteral("json"))) {
       QJsonObject json = BytesAsJson(bytes);

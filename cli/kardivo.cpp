@@ -21,23 +21,9 @@ QString Usage(const std::vector<std::unique_ptr<Command>>& commands) {
   return text;
 }
 
-}  // namespace
-
-std::vector<std::unique_ptr<Command>> MakeCommands() {
-  std::vector<std::unique_ptr<Command>> commands;
-  commands.push_back(MakeShowCommand());
-  commands.push_back(MakeEncodeCommand());
-  commands.push_back(MakeImageCommand());
-  commands.push_back(MakeListCommand());
-  commands.push_back(MakeProgramCommand());
-  commands.push_back(MakeReadCommand());
-  commands.push_back(MakeVerifyCommand());
-  return commands;
-}
-
-int RunKardivo(const QStringList& args, CliContext& context) {
-  const std::vector<std::unique_ptr<Command>> commands = MakeCommands();
-  CliOutput& output = context.output;
+// The tool's own arguments, without a command: --help, --version or a mistake.
+int RunWithoutCommand(const QStringList& args,
+                      const std::vector<std::unique_ptr<Command>>& commands, CliOutput& output) {
   if (args.isEmpty()) {
     output.Err(Usage(commands));
     return kExitFailure;
@@ -52,9 +38,39 @@ int RunKardivo(const QStringList& args, CliContext& context) {
     output.Out(QStringLiteral("kardivo " KARDIVO_VERSION));
     return kExitOk;
   }
-  for (const auto& command : commands) {
-    if (first == command->Spec().name) return command->Run(args, context);
-  }
   output.Err(QStringLiteral("kardivo: unknown command \"%1\"\nTry 'kardivo --help'.").arg(first));
   return kExitFailure;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<Command>> MakeCommands() {
+  std::vector<std::unique_ptr<Command>> commands;
+  commands.push_back(MakeShowCommand());
+  commands.push_back(MakeEncodeCommand());
+  commands.push_back(MakeImageCommand());
+  commands.push_back(MakeListCommand());
+  commands.push_back(MakeProgramCommand());
+  commands.push_back(MakeReadCommand());
+  commands.push_back(MakeVerifyCommand());
+  return commands;
+}
+
+// Output that could not be written is a failure of the command, whatever it did besides; a
+// command that failed already keeps its own status.
+int RunKardivo(const QStringList& args, CliContext& context) {
+  const std::vector<std::unique_ptr<Command>> commands = MakeCommands();
+  CliOutput& output = context.output;
+  Command* command = nullptr;
+  for (const auto& candidate : commands) {
+    if (!args.isEmpty() && args.front() == candidate->Spec().name) command = candidate.get();
+  }
+  const int status =
+      command != nullptr ? command->Run(args, context) : RunWithoutCommand(args, commands, output);
+  output.CloseOut();
+  if (output.OutError().isEmpty()) return status;
+  const QString name = command != nullptr ? QStringLiteral("kardivo ") + command->Spec().name
+                                          : QStringLiteral("kardivo");
+  output.Err(QStringLiteral("%1: cannot write the output: %2").arg(name, output.OutError()));
+  return status == kExitOk ? kExitFailure : status;
 }

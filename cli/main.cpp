@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <csignal>
 
 #include "cli/argument_text.h"
 #include "cli/cli_output.h"
@@ -6,14 +7,19 @@
 #include "cli/interrupt_notice.h"
 #include "cli/kardivo.h"
 #include "cli/scaled_waits.h"
+#include "cli/standard_descriptors.h"
 
 int main(int argc, char** argv) {
+  OccupyClosedStandardDescriptors();
+  // A reader gone from the other end of the output is a failed write like any other: the command
+  // ends as it would (a run on the reader is not cut short mid-write) and exits 1, not killed.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kardivo"));
   Interrupts();
-  QStringList args;
-  for (int i = 1; i < argc; ++i) args << ArgumentText(argv[i]);
+  const ArgumentTexts arguments = ReadArguments(argc, argv);
   StandardOutput output;
-  CliContext context{output, WaitsFromEnvironment()};
-  return RunKardivo(args, context);
+  CliContext context{output, WaitsFromEnvironment(), HidDeviceController::SystemDevices::Listed,
+                     arguments.link_texts};
+  return RunKardivo(arguments.args, context);
 }

@@ -47,8 +47,8 @@ int ReaderRunCommand::RunOnReader() {
   int status = Transfer(session.Programming());
   message_ = LastMessage();
   // The run's own result has been told; a trace that failed is told after it.
-  if (!session.TraceError().isEmpty()) {
-    Fail(kExitTraceNotWritten, session.TraceError());
+  if (const QString trace_error = session.EndTrace(); !trace_error.isEmpty()) {
+    Fail(kExitTraceNotWritten, trace_error);
     if (status == kExitOk) {
       status = kExitTraceNotWritten;
       message_ = LastMessage();

@@ -41,26 +41,12 @@ bool ReaderSession::OpenTrace(const QString& path, QString* error) {
     *error = QStringLiteral("the trace file %1 is not a regular file").arg(path);
     return false;
   }
-  trace_.setFileName(path);
-  if (!trace_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    *error = QStringLiteral("cannot write the trace file %1: %2").arg(path, trace_.errorString());
-    return false;
-  }
+  if (!trace_.Open(path, error)) return false;
   list_.SetDeviceWrapper([this](std::unique_ptr<HidDevice> device) {
-    return std::make_unique<TracingDevice>(std::move(device),
-                                           [this](const QString& line) { Trace(line); });
+    return std::make_unique<TracingDevice>(
+        std::move(device), [this](const QString& line) { trace_.WriteLine(line.toLatin1()); });
   });
   return true;
-}
-
-// Each line is flushed at once, so that the trace shows how far a run got whatever ends it. The
-// first failure ends the trace; the run goes on.
-void ReaderSession::Trace(const QString& line) {
-  if (!trace_error_.isEmpty()) return;
-  const QByteArray bytes = (line + u'\n').toLatin1();
-  if (trace_.write(bytes) != bytes.size() || !trace_.flush())
-    trace_error_ = QStringLiteral("cannot write the trace file %1: %2")
-                       .arg(trace_.fileName(), trace_.errorString());
 }
 
 int ReaderFailureStatus(Command& command, const ProgrammingOutcome& outcome,

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+#include "cli/trace_file.h"
 #include "reader/device_list.h"
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
@@ -30,17 +30,16 @@ class ReaderSession {
             const QString& device_path, QString* error);
 
   ReaderProgramming& Programming() { return programming_; }
-  // Why the trace could not be written in full; empty when it was (or when there is none).
-  QString TraceError() const { return trace_error_; }
+  // Ends the trace, once the run is over: why it could not be written in full; empty when it
+  // was, or when there is none.
+  QString EndTrace() { return trace_.End(); }
 
  private:
   bool OpenTrace(const QString& path, QString* error);
-  void Trace(const QString& line);
 
   const HidDeviceController::SystemDevices system_devices_;
   std::vector<std::unique_ptr<EmulatedReader>> readers_;
-  QFile trace_;
-  QString trace_error_;
+  TraceFile trace_;
   std::unique_ptr<HidDeviceController> controller_;
   DeviceList list_;
   ReaderProgramming programming_;

@@ -5,7 +5,7 @@
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
-#include "reader/hex_text.h"
+#include "cli/printable_text.h"
 #include "setup/program_state.h"
 #include "setup/short_string.h"
 
@@ -31,18 +31,6 @@ QJsonObject SetupAsJson(const T_setup_data& setup) {
   };
 }
 
-// A file's text must not drive the terminal: control characters are shown as \xHH.
-QString Printable(const QString& text) {
-  QString shown;
-  for (const QChar c : text) {
-    if (c.category() == QChar::Other_Control)
-      shown += QStringLiteral("\\x") + HexByte(static_cast<uint8_t>(c.unicode()));
-    else
-      shown += c;
-  }
-  return shown;
-}
-
 QString SetupAsText(const T_setup_data& setup) {
   const auto flag = [](uint8_t value) {
     return value != 0 ? QStringLiteral("on") : QStringLiteral("off");
@@ -55,7 +43,7 @@ QString SetupAsText(const T_setup_data& setup) {
     text += QStringLiteral("%1 %2\n").arg(label + u':', -34).arg(value);
   };
   line(QStringLiteral("Version"), QStringLiteral("%1 (compare length %2)")
-                                      .arg(Printable(ShortStrToString(setup.version)))
+                                      .arg(PrintableShortStr(setup.version))
                                       .arg(setup.version_compare_length));
   line(QStringLiteral("ISO Track 1"), flag(setup.track1));
   line(QStringLiteral("ISO Track 2"), flag(setup.track2));
@@ -69,7 +57,7 @@ QString SetupAsText(const T_setup_data& setup) {
   line(QStringLiteral("Number of characters to send"), QString::number(setup.chars_to_send));
   for (int slot = 0; slot < kSequenceSlotCount; ++slot)
     line(QStringLiteral("Slot %1, %2").arg(slot).arg(QLatin1String(kSlotNames[slot])),
-         Printable(ShortStrToString(setup.sequences[slot].text)));
+         PrintableShortStr(setup.sequences[slot].text));
   return text;
 }
 
