@@ -1,7 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStringList>
 #include <string>
 
@@ -175,6 +179,34 @@ TEST_F(CliEncodeImageTest, ARejectedOrMissingFileFailsAsShowDoes) {
                            "setup file has 10001 bytes, version \"1.00\")\n")
                               .toStdString());
   EXPECT_EQ(rejected.exit_code, 3);
+}
+
+// The built tool: a text of bytes that are not UTF-8 is read as text, the same whether or not a
+// file in the working folder has that name (a file operand would name the file instead).
+TEST_F(CliEncodeImageTest, ATextThatIsNotUtf8StaysTextWhenAFileHasItsName) {
+  const QByteArray text = "<Tab>a\xFF\xFE<Enter>";
+  const auto encode = [](const QString& folder) {
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(
+        QStringLiteral("/bin/sh"),
+        {"-c", "exec \"$0\" encode --json \"<Tab>a$(printf '\\377\\376')<Enter>\"", KARDIVO_CLI});
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.readAllStandardError(), "");
+    EXPECT_EQ(process.exitCode(), 0);
+    return process.readAllStandardOutput().toStdString();
+  };
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("empty")));
+  const std::string no_such_file = encode(Path(QStringLiteral("empty")));
+  EXPECT_EQ(no_such_file, KardivoHere({"encode", "--json", QFile::decodeName(text)}).out);
+
+  // Qt cannot name this file to remove it with the folder.
+  const QByteArray name = QFile::encodeName(dir.path()) + '/' + text;
+  const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+  ASSERT_GE(file, 0);
+  ::close(file);
+  EXPECT_EQ(encode(dir.path()), no_such_file);
+  ::unlink(name.constData());
 }
 
 }  // namespace

@@ -104,8 +104,18 @@ TEST_F(CliShowTest, RejectedOrMissingFilesFailWithoutCreatingAnything) {
   QByteArray old_version = CraftedSetupFile();
   old_version[5] = '1';
   WriteAll(Path("old.stp"), old_version);
+  // A version that would drive the terminal: colour, bell, line breaks, DEL, a byte code page 1255
+  // leaves undefined and its left-to-right mark; the Hebrew letter is shown as it is.
+  const QByteArray control_bytes = "\x1B[31m1.00\x07\r\n\x7F\x9F\xFD\xE0";
+  QByteArray control_version = CraftedSetupFile();
+  control_version[1] = static_cast<char>(control_bytes.size());
+  control_version.replace(2, control_bytes.size(), control_bytes);
+  WriteAll(Path("control.stp"), control_version);
   for (const auto& [name, size, version] :
-       {std::tuple{"short.stp", "10000", "1.00"}, {"old.stp", "10001", "1.01"}}) {
+       {std::tuple{"short.stp", "10000", QStringLiteral("1.00")},
+        {"old.stp", "10001", QStringLiteral("1.01")},
+        {"control.stp", "10001",
+         QStringLiteral("\\x1B[31m1.00\\x07\\x0D\\x0A\\x7F\\x9F\\xFD\u05D0")}}) {
     const CliRun run = KardivoHere({"show", Path(name), "--json"});
     EXPECT_EQ(run.exit_code, 3) << name;
     EXPECT_EQ(run.out, "") << name;
