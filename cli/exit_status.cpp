@@ -7,7 +7,9 @@ QString Meaning(ExitStatus status) {
     case kExitOk:
       return QStringLiteral("done");
     case kExitFailure:
-      return QStringLiteral("wrong arguments, or a file that cannot be read or written");
+      return QStringLiteral(
+          "wrong arguments, a file that cannot be read or written, or output that cannot be "
+          "written");
     case kExitReaderNotFound:
       return QStringLiteral("no reader attached, or this user may not open it");
     case kExitSetupRejected:

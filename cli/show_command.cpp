@@ -67,8 +67,9 @@ class ShowCommand : public Command {
       : Command({QStringLiteral("show"),
                  QStringLiteral("[options] FILE.stp"),
                  QStringLiteral("the settings of a setup file"),
-                 QStringLiteral("Shows the settings of a setup file; control characters in the "
-                                "slot texts are shown as \\xHH. Never creates or changes a file."),
+                 QStringLiteral("Shows the settings of a setup file; control characters and "
+                                "other bytes that do not print, in the texts and the version, are "
+                                "shown as \\xHH. Never creates or changes a file."),
                  {kExitOk, kExitFailure, kExitSetupRejected},
                  QString()}) {
     Parser().addPositionalArgument(QStringLiteral("FILE.stp"), QStringLiteral("The setup file."));
