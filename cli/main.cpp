@@ -14,6 +14,11 @@ int main(int argc, char** argv) {
   QStringList args;
   for (int i = 1; i < argc; ++i) args << ArgumentText(argv[i]);
   StandardOutput output;
-  CliContext context{output, WaitsFromEnvironment()};
+  const RunWaits waits = WaitsFromEnvironment(args);
+  if (!waits.refusal.isEmpty()) {
+    output.Err(waits.refusal);
+    return kExitFailure;
+  }
+  CliContext context{output, *waits.waits, waits.system_devices};
   return RunKardivo(args, context);
 }
