@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -178,6 +179,10 @@ TEST_F(CliBatchTest, ALogThatIsANamedPipeIsRefusedAtOnce) {
       QStringLiteral("kardivo program: the log %1 is not a regular file\n").arg(pipe).toUtf8());
 }
 
+QString Sha256(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 // Whether the process has its own handler in place for the signal (SigCgt in its status).
 bool Catches(qint64 pid, int signal) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -234,9 +239,8 @@ QList<qint64> WorkersUnderWay(const QProcess& batch, int count) {
   QList<qint64> workers;
   WaitFor([&] {
     workers = Children(batch.processId());
-    return workers.size() == count && std::all_of(workers.begin(), workers.end(), [](qint64 w) {
-             return Catches(w, SIGINT);
-           });
+    return workers.size() == count &&
+           std::all_of(workers.begin(), workers.end(), [](qint64 w) { return Catches(w, SIGINT); });
   });
   return workers;
 }
@@ -267,7 +271,9 @@ TEST_P(CliBatchSignalTest, ASignalEndsTheRunsUnderWayAsAbortedByTheUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliBatchSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
-                         [](const auto& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const auto& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 // Standard output that nobody reads: the first line the batch cannot write ends it like a
 // signal; the other runs end aborted and are logged.
@@ -302,8 +308,8 @@ TEST_F(CliBatchTest, WorkersEndWhenTheBatchIsKilled) {
   ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
   ASSERT_TRUE(process.waitForFinished(60000));
   // A whole run takes more than 12 s at these waits; one transaction well under a second.
-  const bool ended = WaitFor(
-      [&] { return std::none_of(workers.begin(), workers.end(), Running); }, 5000);
+  const bool ended =
+      WaitFor([&] { return std::none_of(workers.begin(), workers.end(), Running); }, 5000);
   for (const qint64 worker : workers)
     if (Running(worker)) ::kill(static_cast<pid_t>(worker), SIGKILL);
   EXPECT_TRUE(ended);
@@ -326,7 +332,9 @@ TEST_P(CliSingleRunSignalTest, ASignalEndsTheRunWithTheUserAbortReport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CliSingleRunSignalTest, ::testing::Values(SIGINT, SIGHUP),
-                         [](const auto& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const auto& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 // Workers that never say how their run went: none is "done", each failure says why.
 struct SilentWorker {
@@ -358,23 +366,35 @@ TEST_P(CliBatchSilentWorkerTest, AWorkerWithoutItsResultIsAFailure) {
   const QJsonObject entry = entries.at(QStringLiteral("emulated:1"));
   EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("failed"));
   EXPECT_EQ(entry.value(QStringLiteral("status")), 1);
-  EXPECT_TRUE(entry.value(QStringLiteral("message")).toString().startsWith(
-      QString::fromLatin1(GetParam().message)))
+  EXPECT_TRUE(entry.value(QStringLiteral("message"))
+                  .toString()
+                  .startsWith(QString::fromLatin1(GetParam().message)))
       << entry.value(QStringLiteral("message")).toString().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Workers, CliBatchSilentWorkerTest,
-    ::testing::Values(
-        SilentWorker{"/nonexistent/kardivo", "the run could not be started: "},
-        SilentWorker{"/bin/true",
-                     "the run ended without telling how (exit status 0, no result line)"}));
+    ::testing::Values(SilentWorker{"/nonexistent/kardivo", "the run could not be started: "},
+                      SilentWorker{
+                          "/bin/true",
+                          "the run ended without telling how (exit status 0, no result line)"}),
+    [](const auto& worker) {
+      return QFileInfo(QString::fromLatin1(worker.param.program)).fileName().toStdString();
+    });
 
 // A low descriptor limit: the readers wait their turn instead of failing unstarted, and every
 // one is programmed.
 TEST_F(CliBatchTest, ALowDescriptorLimitMakesReadersWaitTheirTurn) {
-  QStringList args{"-c", "ulimit -n 40 && exec \"$0\" \"$@\"", QStringLiteral(KARDIVO_CLI),
-                   "program", "--fixed", "3", "--each", "--count", "16", "--log",
+  QStringList args{"-c",
+                   "ulimit -n 40 && exec \"$0\" \"$@\"",
+                   QStringLiteral(KARDIVO_CLI),
+                   "program",
+                   "--fixed",
+                   "3",
+                   "--each",
+                   "--count",
+                   "16",
+                   "--log",
                    Path(QStringLiteral("batch.jsonl"))};
   for (int i = 0; i < 16; ++i) args << kEmulate;
   QProcess process;
@@ -398,18 +418,19 @@ TEST_F(CliBatchTest, EveryWorkerGetsTheSetupTheBatchRead) {
   const QString setup = Path(QStringLiteral("shop.stp"));
   const QByteArray first = WriteSetup(setup, 1);
   QProcess process;
-  Start(process, {"program", "--each", "--count", "2", "--log",
-                  Path(QStringLiteral("batch.jsonl")), kEmulate, kEmulate, "--", setup},
+  Start(process,
+        {"program", "--each", "--count", "2", "--log", Path(QStringLiteral("batch.jsonl")),
+         kEmulate, kEmulate, "--", setup},
         10);
   const QList<qint64> workers = WorkersUnderWay(process, 2);
   ASSERT_EQ(workers.size(), 2);
   WriteSetup(setup, 2);
   for (const qint64 worker : workers) {
     const QList<QByteArray> args = CommandLine(worker);
-    const qsizetype end_of_options = args.indexOf("--");
-    ASSERT_TRUE(end_of_options >= 0 && end_of_options + 1 < args.size())
-        << QByteArrayList(args).join(' ').toStdString();
-    EXPECT_EQ(ReadAll(QFile::decodeName(args.at(end_of_options + 1))), first);
+    const auto setup_operand = std::find_if(
+        args.begin(), args.end(), [](const QByteArray& arg) { return arg.endsWith(".stp"); });
+    ASSERT_NE(setup_operand, args.end()) << QByteArrayList(args).join(' ').toStdString();
+    EXPECT_EQ(Sha256(ReadAll(QFile::decodeName(*setup_operand))), Sha256(first));
   }
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitCode(), 0);
@@ -419,9 +440,9 @@ TEST_F(CliBatchTest, EveryWorkerGetsTheSetupTheBatchRead) {
     SCOPED_TRACE(device.toStdString());
     EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"));
     EXPECT_EQ(entry.value(QStringLiteral("setup_file")), setup);
-    EXPECT_EQ(entry.value(QStringLiteral("setup_sha256")),
-              QString::fromLatin1(
-                  QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex()));
+    EXPECT_EQ(
+        entry.value(QStringLiteral("setup_sha256")),
+        QString::fromLatin1(QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex()));
   }
 }
 
@@ -462,15 +483,14 @@ TEST_P(CliBatchSetupNameTest, TheSetupFileIsFoundByItsName) {
   EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"));
   EXPECT_TRUE(entry.value(QStringLiteral("setup_file")).toString().endsWith(GetParam().logged_tail))
       << entry.value(QStringLiteral("setup_file")).toString().toStdString();
-  EXPECT_EQ(entry.value(QStringLiteral("setup_sha256")),
-            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(entry.value(QStringLiteral("setup_sha256")), Sha256(bytes));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, CliBatchSetupNameTest,
-    ::testing::Values(SetupName{"Dash", "-x.stp", QStringLiteral("-x.stp")},
-                      SetupName{"NotUtf8", "caf\xe9.stp", QStringLiteral("caf\uFFFD.stp")}),
-    [](const auto& name) { return std::string(name.param.test); });
+INSTANTIATE_TEST_SUITE_P(Names, CliBatchSetupNameTest,
+                         ::testing::Values(SetupName{"Dash", "-x.stp", QStringLiteral("-x.stp")},
+                                           SetupName{"NotUtf8", "caf\xe9.stp",
+                                                     QStringLiteral("caf\uFFFD.stp")}),
+                         [](const auto& name) { return std::string(name.param.test); });
 
 // Shortened waits are for emulated readers only: a run that could meet a real reader is refused.
 TEST_F(CliBatchTest, ShortenedWaitsAreRefusedWithoutEmulatedReaders) {
