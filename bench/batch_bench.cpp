@@ -44,20 +44,23 @@ QList<qint64> Children(qint64 pid) {
   return children;
 }
 
-// Resident memory of a process in MB (statm's second field, in pages).
-double ResidentMb(qint64 pid) {
-  QFile statm(QStringLiteral("/proc/%1/statm").arg(pid));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() < 2 ? 0 : fields[1].toDouble() * 4096.0 / 1e6;
+// A process's memory in MB from its smaps_rollup: "Rss:" or "Pss:" (shared pages divided
+// among the processes that share them, so that the workers' Qt pages are counted once).
+double MemoryMb(qint64 pid, const QByteArray& field) {
+  QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+  if (!rollup.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : rollup.readAll().split('\n'))
+    if (line.startsWith(field))
+      return line.mid(field.size()).trimmed().split(' ').front().toDouble() / 1000.0;
+  return 0;
 }
 
 // What the batch process held at most while it ran, sampled every kPollMs.
 struct Peaks {
   int workers = 0;
   int descriptors = 0;
-  double batch_mb = 0;
-  double total_mb = 0;
+  double batch_mb = 0;  // resident
+  double total_mb = 0;  // proportional, the batch and its workers
 };
 
 struct BatchRun {
@@ -85,10 +88,9 @@ BatchRun RunBatch(const QProcessEnvironment& env, int readers) {
         static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
                              .size()));
-    const double own = ResidentMb(pid);
-    double total = own;
-    for (const qint64 worker : workers) total += ResidentMb(worker);
-    peaks.batch_mb = std::max(peaks.batch_mb, own);
+    double total = MemoryMb(pid, "Pss:");
+    for (const qint64 worker : workers) total += MemoryMb(worker, "Pss:");
+    peaks.batch_mb = std::max(peaks.batch_mb, MemoryMb(pid, "Rss:"));
     peaks.total_mb = std::max(peaks.total_mb, total);
   });
   QEventLoop loop;
@@ -122,7 +124,8 @@ bool ManyReadersUnderALowDescriptorLimit(QProcessEnvironment env) {
       "\n%d readers, descriptor limit %d, waits at %d %%: %d done, exit %d\n"
       "  one reader's batch %.2f s; %d workers at once, %d turns: %.2f s; wall %.2f s = %.3f x "
       "the turns (allowed %.1f)\n"
-      "  peak descriptors %d; peak memory: batch %.1f MB, batch and workers %.1f MB\n",
+      "  peak descriptors %d; peak memory: batch %.1f MB resident, batch and workers %.1f MB "
+      "proportional\n",
       kManyReaders, static_cast<int>(kDescriptorLimit), kWaitPercent, many.done, many.exit_code,
       one.wall, many.peaks.workers, turns, turns * one.wall, many.wall, ratio, kAllowedOverTurns,
       many.peaks.descriptors, many.peaks.batch_mb, many.peaks.total_mb);

@@ -32,24 +32,23 @@ bool BatchSetup::Prepare(const QString& file, const QString& fixed, QString* err
                                   : QJsonObject{{"fixed_setup", fixed.toInt()}};
     return true;
   }
-  const QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data),
-                         sizeof(T_setup_data));
+  const QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
   const QString copy = folder_.filePath(QStringLiteral("setup.stp"));
   QFile out(copy);
   const bool written = folder_.isValid() && out.open(QIODevice::WriteOnly) &&
                        out.write(bytes) == bytes.size() && out.flush();
   if (!written) {
-    *error = QStringLiteral("cannot copy the setup for the batch into %1: %2")
-                 .arg(QDir::tempPath(), folder_.isValid() ? out.errorString()
-                                                          : folder_.errorString());
+    *error =
+        QStringLiteral("cannot copy the setup for the batch into %1: %2")
+            .arg(QDir::tempPath(), folder_.isValid() ? out.errorString() : folder_.errorString());
     return false;
   }
   out.close();
   worker_arguments_ << QStringLiteral("--") << copy;
-  log_fields_ = {{"setup_file", UserFileName(file)},
-                 {"setup_sha256", QString::fromLatin1(
-                                      QCryptographicHash::hash(bytes, QCryptographicHash::Sha256)
-                                          .toHex())}};
+  log_fields_ = {
+      {"setup_file", UserFileName(file)},
+      {"setup_sha256",
+       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
   if (!fixed.isEmpty()) log_fields_.insert(QStringLiteral("fixed_setup"), fixed.toInt());
   return true;
 }

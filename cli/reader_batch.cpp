@@ -130,7 +130,7 @@ int ReaderBatch::Run() {
 
 bool ReaderBatch::CountReached() const { return options_.count > 0 && finished_ >= options_.count; }
 
-bool ReaderBatch::Known(const HidDeviceInfo& device) const {
+bool ReaderBatch::Waiting(const HidDeviceInfo& device) const {
   return std::any_of(waiting_.begin(), waiting_.end(),
                      [&](const HidDeviceInfo& d) { return d.path == device.path; });
 }
@@ -138,7 +138,7 @@ bool ReaderBatch::Known(const HidDeviceInfo& device) const {
 void ReaderBatch::Arrived(const HidDeviceInfo& device) {
   if (!LooksLikeReader(DeviceName(device), device.feature_report_length)) return;
   const int taken = started_ + static_cast<int>(waiting_.size());
-  if (interrupted_ || (options_.count > 0 && taken >= options_.count) || Known(device)) return;
+  if (interrupted_ || (options_.count > 0 && taken >= options_.count) || Waiting(device)) return;
   const bool busy = std::any_of(workers_.begin(), workers_.end(), [&](const auto& worker) {
     return worker->device.path == device.path;
   });
@@ -192,7 +192,8 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
     if (e != QProcess::FailedToStart) return;
     started->start_error = started->process->errorString();
     // Told once start() has returned: the worker is not ended from inside its own start.
-    QMetaObject::invokeMethod(this, [this, started] { Ended(started); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, started] { Ended(started); }, Qt::QueuedConnection);
   });
   started->clock.start();
   workers_.push_back(std::move(worker));
@@ -283,10 +284,9 @@ void ReaderBatch::Log(const QJsonObject& entry) {
     written = ::write(log_, line.constData(), static_cast<size_t>(line.size()));
   } while (written < 0 && errno == EINTR);
   if (written == line.size()) return;
-  const QString why = written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                                  : QStringLiteral("only %1 of %2 bytes written")
-                                        .arg(written)
-                                        .arg(line.size());
+  const QString why =
+      written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                  : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(line.size());
   output_.Err(
       QStringLiteral("kardivo program: cannot write the log %1: %2").arg(options_.log_path, why));
   ::close(log_);

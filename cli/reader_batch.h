@@ -69,7 +69,7 @@ class ReaderBatch : public QObject {
   void Log(const QJsonObject& entry);
   QStringList WorkerArguments(const HidDeviceInfo& device) const;
   bool CountReached() const;
-  bool Known(const HidDeviceInfo& device) const;
+  bool Waiting(const HidDeviceInfo& device) const;
 
   CliOutput& output_;
   HidDeviceController& controller_;

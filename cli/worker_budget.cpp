@@ -31,8 +31,8 @@ int WorkersAtOnce() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
     limit.rlim_cur = 1024;
-  const auto usable = static_cast<long long>(
-      std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
+  const auto usable =
+      static_cast<long long>(std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<int>::max()));
   const long long spare = usable - OpenDescriptors() - kReserve - kStartingDescriptors;
   return static_cast<int>(std::max(1LL, spare / kDescriptorsPerWorker));
 }

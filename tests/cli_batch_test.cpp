@@ -517,7 +517,8 @@ TEST_F(CliBatchTest, AReaderPluggedInDuringTheBatchIsProgrammedToo) {
                      {{"fixed_setup", 5}},
                      2,
                      Path(QStringLiteral("batch.jsonl")),
-                     {QString(), QString()}});
+                     {QString(), QString()},
+                     2});
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   QTimer::singleShot(0, [&] {
