@@ -34,6 +34,7 @@ constexpr rlim_t kDescriptorLimit = 256;
 constexpr int kWaitPercent = 50;
 constexpr double kAllowedOverTurns = 1.1;
 constexpr int kPollMs = 50;
+constexpr int kMemoryEvery = 10;
 
 QList<qint64> Children(qint64 pid) {
   QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
@@ -76,6 +77,7 @@ BatchRun RunBatch(const QProcessEnvironment& env, int readers) {
   QProcess batch;
   batch.setProcessEnvironment(env);
   BatchRun run;
+  int samples = 0;
   QTimer sample;
   QObject::connect(&sample, &QTimer::timeout, [&] {
     const qint64 pid = batch.processId();
@@ -88,6 +90,8 @@ BatchRun RunBatch(const QProcessEnvironment& env, int readers) {
         static_cast<int>(QDir(QStringLiteral("/proc/%1/fd").arg(pid))
                              .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
                              .size()));
+    // Memory changes slowly and costs more to read: every kMemoryEvery-th sample.
+    if (++samples % kMemoryEvery != 0) return;
     double total = MemoryMb(pid, "Pss:");
     for (const qint64 worker : workers) total += MemoryMb(worker, "Pss:");
     peaks.batch_mb = std::max(peaks.batch_mb, MemoryMb(pid, "Rss:"));

@@ -15,8 +15,7 @@ constexpr int kStartingDescriptors = 3;
 // The log, a device scan, a setup copy, a library opening a file: never counted one by one.
 constexpr int kReserve = 16;
 
-}  // namespace
-
+// The descriptors the process holds now.
 int OpenDescriptors() {
   DIR* folder = ::opendir("/proc/self/fd");
   if (folder == nullptr) return 0;
@@ -26,6 +25,8 @@ int OpenDescriptors() {
   ::closedir(folder);
   return count - 1;  // the folder's own
 }
+
+}  // namespace
 
 int WorkersAtOnce() {
   rlimit limit{};

@@ -5,6 +5,3 @@
 // reserve for its own needs, divided by what one worker costs while it runs and while it starts.
 // At least 1.
 int WorkersAtOnce();
-
-// The descriptors the process holds now.
-int OpenDescriptors();
