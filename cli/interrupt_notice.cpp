@@ -21,7 +21,13 @@ void OnSignal(int signal) {
   [[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
 }
 
-void Catch(int signal) {
+// A signal the program was started with ignored stays ignored (nohup, a background job), unless
+// the program cannot do without it.
+void Catch(int signal, bool even_if_ignored = false) {
+  struct sigaction before {};
+  if (!even_if_ignored && ::sigaction(signal, nullptr, &before) == 0 &&
+      before.sa_handler == SIG_IGN)
+    return;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
@@ -49,13 +55,16 @@ InterruptNotice::InterruptNotice(QObject* parent) : QObject(parent) {
 }
 
 InterruptNotice::~InterruptNotice() {
-  for (const int signal : kInterrupts) ::signal(signal, SIG_DFL);
+  for (const int signal : kInterrupts)
+    if (struct sigaction now{};
+        ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == OnSignal)
+      ::signal(signal, SIG_DFL);
   if (broken_pipe_caught_) ::signal(SIGPIPE, SIG_DFL);
 }
 
 void InterruptNotice::AlsoOnBrokenPipe() {
   if (!notifier_) return;
-  Catch(SIGPIPE);
+  Catch(SIGPIPE, true);
   broken_pipe_caught_ = true;
 }
 

@@ -5,8 +5,9 @@
 class QSocketNotifier;
 
 // Ctrl+C (SIGINT), SIGTERM and SIGHUP, told on the event loop: the signal handler only writes a
-// byte to a pipe. Each notice sets f_do_close_app, so that a run under way ends at its next
-// transaction with the reader's user-abort report, then raises Interrupted with the signal.
+// byte to a pipe. One the program was started with ignored (nohup) stays ignored. Each notice sets
+// f_do_close_app, so that a run under way ends at its next transaction with the reader's user-abort
+// report, then raises Interrupted with the signal.
 class InterruptNotice : public QObject {
   Q_OBJECT
 

@@ -70,12 +70,14 @@ QJsonObject WorkerOutcome(QProcess& process, const QString& start_error) {
 }
 
 // Run in the worker between fork and exec. Its standard input and error are the batch's
-// /dev/null, which costs the batch no descriptor per worker. The worker holds the signals that
-// end a run until its own notice exists, so that one sent to it early is not lost; it is told
-// SIGTERM when the batch dies, and ends at once when the batch is gone already.
+// /dev/null, which costs the batch no descriptor per worker. SIGTERM is how the batch ends a
+// worker's run, even when the batch itself was started with it ignored; the worker holds the
+// signals that end a run until its own notice exists, so that one sent to it early is not lost.
+// It is told SIGTERM when the batch dies, and ends at once when the batch is gone already.
 void PrepareWorker(pid_t batch, int null_device) {
   ::dup2(null_device, STDIN_FILENO);
   ::dup2(null_device, STDERR_FILENO);
+  ::signal(SIGTERM, SIG_DFL);
   BlockInterrupts();
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
@@ -256,10 +258,10 @@ void ReaderBatch::Interrupt(int signal) {
   if (!workers_.empty() || !waiting_.empty() || (options_.count > 0 && !CountReached()))
     all_ok_ = false;
   waiting_.clear();
-  // A worker started from a terminal has had the signal already; one started otherwise has not.
+  // Ctrl+C on a terminal reaches the workers too; any other end of the batch does not.
   for (const auto& worker : workers_)
     if (const qint64 pid = worker->process->processId(); pid > 0)
-      ::kill(static_cast<pid_t>(pid), SIGINT);
+      ::kill(static_cast<pid_t>(pid), SIGTERM);
   Q_EMIT Progressed();
 }
 

@@ -54,7 +54,12 @@ class CliBatchTest : public StateFixture {
     return env;
   }
 
+  // The tool starts with the signals at their defaults, whatever the test runner ignores.
   void Start(QProcess& process, const QStringList& args, int wait_percent = 2) const {
+    process.setChildProcessModifier([then = process.childProcessModifier()] {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      if (then) then();
+    });
     process.setProcessEnvironment(Environment(wait_percent));
     process.start(QStringLiteral(KARDIVO_CLI), args);
     ASSERT_TRUE(process.waitForStarted());
@@ -239,8 +244,8 @@ QList<qint64> WorkersUnderWay(const QProcess& batch, int count) {
   QList<qint64> workers;
   WaitFor([&] {
     workers = Children(batch.processId());
-    return workers.size() == count &&
-           std::all_of(workers.begin(), workers.end(), [](qint64 w) { return Catches(w, SIGINT); });
+    return workers.size() == count && std::all_of(workers.begin(), workers.end(),
+                                                  [](qint64 w) { return Catches(w, SIGTERM); });
   });
   return workers;
 }
@@ -335,6 +340,18 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSingleRunSignalTest, ::testing::Values(SIGI
                          [](const auto& signal) {
                            return std::string(sigabbrev_np(signal.param));
                          });
+
+// A run started with SIGHUP ignored (nohup) keeps ignoring it: the run goes on to the end.
+TEST_F(CliBatchTest, AHangupIgnoredFromTheStartStaysIgnored) {
+  QProcess process;
+  process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  Start(process, {"program", "--fixed", "3", "--json", kEmulate}, 10);
+  ASSERT_TRUE(WaitFor([&] { return Catches(process.processId(), SIGINT); }));
+  ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+}
 
 // Workers that never say how their run went: none is "done", each failure says why.
 struct SilentWorker {
