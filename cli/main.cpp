@@ -19,7 +19,11 @@ int main(int argc, char** argv) {
   Interrupts();
   const ArgumentTexts arguments = ReadArguments(argc, argv);
   StandardOutput output;
-  CliContext context{output, WaitsFromEnvironment(), HidDeviceController::SystemDevices::Listed,
-                     arguments.link_texts};
+  const RunWaits waits = WaitsFromEnvironment(arguments.args);
+  if (!waits.refusal.isEmpty()) {
+    output.Err(waits.refusal);
+    return kExitFailure;
+  }
+  CliContext context{output, *waits.waits, waits.system_devices, arguments.link_texts};
   return RunKardivo(arguments.args, context);
 }

@@ -1,13 +1,12 @@
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QFile>
-#include <QJsonObject>
 
+#include "cli/batch_setup.h"
 #include "cli/commands.h"
 #include "cli/reader_batch.h"
 #include "cli/reader_run_command.h"
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
+#include "cli/worker_budget.h"
 #include "reader/emulate_option.h"
 #include "reader/emulated_reader.h"
 #include "reader/programming.h"
@@ -20,17 +19,6 @@ const QString kEach = QStringLiteral("each");
 const QString kCount = QStringLiteral("count");
 const QString kLog = QStringLiteral("log");
 const QString kFixed = QStringLiteral("fixed");
-
-// The setup of a batch as its log names it: the file and its SHA-256, or the fixed setup.
-QJsonObject SetupFields(const QStringList& files, const QString& fixed) {
-  if (!fixed.isEmpty()) return {{"fixed_setup", fixed.toInt()}};
-  if (files.isEmpty()) return {{"setup_file", ""}};
-  QFile file(files.front());
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  if (file.open(QIODevice::ReadOnly)) hash.addData(&file);
-  return {{"setup_file", files.front()},
-          {"setup_sha256", QString::fromLatin1(hash.result().toHex())}};
-}
 
 class ProgramCommand : public ReaderRunCommand {
  public:
@@ -52,7 +40,8 @@ class ProgramCommand : public ReaderRunCommand {
                    QStringLiteral("FILE"));
     AddSwitch(kEach,
               QStringLiteral("Program and verify every reader attached or plugged in, several at "
-                             "once, each in a run of its own; Ctrl+C ends the batch."));
+                             "once, each in a run of its own, as many at once as the descriptor "
+                             "limit allows; Ctrl+C ends the batch."));
     AddValueOption(kCount, QStringLiteral("With --each: end after N readers."),
                    QStringLiteral("N"));
     AddValueOption(kLog, QStringLiteral("With --each: append one JSON line per reader to FILE."),
@@ -85,12 +74,12 @@ class ProgramCommand : public ReaderRunCommand {
     if (!readers) return Fail(kExitFailure, error);
     HidDeviceController controller(Context().system_devices);
     for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
-    QStringList setup_args = Operands();
-    if (IsSet(kFixed)) setup_args << QStringLiteral("--fixed") << Value(kFixed);
-    ReaderBatch batch(
-        Output(), controller,
-        {QCoreApplication::applicationFilePath(), setup_args,
-         SetupFields(Operands(), Value(kFixed)), count, Value(kLog), EmulateValues()});
+    BatchSetup setup;
+    if (!setup.Prepare(Operands().value(0), Value(kFixed), &error))
+      return Fail(kExitFailure, error);
+    ReaderBatch batch(Output(), controller,
+                      {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
+                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce()});
     if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
     const int status = batch.Run();
     if (status != kExitOk)

@@ -1,14 +1,20 @@
 #include "cli/reader_batch.h"
 
-#include <signal.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 #include "cli/cli_output.h"
 #include "cli/exit_status.h"
@@ -37,19 +43,44 @@ QJsonObject PhysicalIdentity(const QString& path) {
   return identity;
 }
 
-// The worker's JSON line, or what took its place when the worker ended without one.
-QJsonObject WorkerOutcome(QProcess& process) {
+QJsonObject Failure(const QString& why) {
+  return {{"result", ExitStatusResult(kExitFailure)},
+          {"status", kExitFailure},
+          {"message", QStringLiteral("the run ended without telling how (%1)").arg(why)}};
+}
+
+// The worker's JSON line when it ended as that line says; otherwise a failure that tells why.
+QJsonObject WorkerOutcome(QProcess& process, const QString& start_error) {
+  if (!start_error.isEmpty())
+    return {{"result", ExitStatusResult(kExitFailure)},
+            {"status", kExitFailure},
+            {"message", QStringLiteral("the run could not be started: %1").arg(start_error)}};
+  if (process.exitStatus() != QProcess::NormalExit)
+    return Failure(QStringLiteral("ended by a signal: %1").arg(process.errorString()));
   const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
   const QJsonObject outcome = QJsonDocument::fromJson(lines.last()).object();
-  if (process.exitStatus() == QProcess::NormalExit && outcome.contains(QStringLiteral("status")))
-    return outcome;
-  const int status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  return {{"result", ExitStatusResult(status)},
-          {"status", status},
-          {"message", QStringLiteral("the run ended without telling how (%1)")
-                          .arg(process.exitStatus() == QProcess::NormalExit
-                                   ? QStringLiteral("exit status %1").arg(status)
-                                   : process.errorString())}};
+  const QJsonValue status = outcome.value(QStringLiteral("status"));
+  if (!status.isDouble() || !outcome.value(QStringLiteral("result")).isString())
+    return Failure(QStringLiteral("exit status %1, no result line").arg(process.exitCode()));
+  if (status.toInt() != process.exitCode())
+    return Failure(QStringLiteral("exit status %1 after the result \"%2\"")
+                       .arg(process.exitCode())
+                       .arg(outcome.value(QStringLiteral("result")).toString()));
+  return outcome;
+}
+
+// Run in the worker between fork and exec. Its standard input and error are the batch's
+// /dev/null, which costs the batch no descriptor per worker. SIGTERM is how the batch ends a
+// worker's run, even when the batch itself was started with it ignored; the worker holds the
+// signals that end a run until its own notice exists, so that one sent to it early is not lost.
+// It is told SIGTERM when the batch dies, and ends at once when the batch is gone already.
+void PrepareWorker(pid_t batch, int null_device) {
+  ::dup2(null_device, STDIN_FILENO);
+  ::dup2(null_device, STDERR_FILENO);
+  ::signal(SIGTERM, SIG_DFL);
+  BlockInterrupts();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
 }
 
 }  // namespace
@@ -58,6 +89,7 @@ ReaderBatch::ReaderBatch(CliOutput& output, HidDeviceController& controller, Bat
     : output_(output),
       controller_(controller),
       options_(std::move(options)),
+      null_device_(::open("/dev/null", O_RDWR | O_CLOEXEC)),
       live_timer_(new QTimer(this)) {
   connect(&controller_, &HidDeviceController::Arrival, this, &ReaderBatch::Arrived);
   connect(&Interrupts(), &InterruptNotice::Interrupted, this, &ReaderBatch::Interrupt);
@@ -65,7 +97,10 @@ ReaderBatch::ReaderBatch(CliOutput& output, HidDeviceController& controller, Bat
   connect(live_timer_, &QTimer::timeout, this, &ReaderBatch::DrawLive);
 }
 
-ReaderBatch::~ReaderBatch() = default;
+ReaderBatch::~ReaderBatch() {
+  if (log_ >= 0) ::close(log_);
+  if (null_device_ >= 0) ::close(null_device_);
+}
 
 bool ReaderBatch::OpenLog(QString* error) {
   if (options_.log_path.isEmpty()) return true;
@@ -73,18 +108,17 @@ bool ReaderBatch::OpenLog(QString* error) {
     *error = QStringLiteral("the log %1 is not a regular file").arg(options_.log_path);
     return false;
   }
-  log_.setFileName(options_.log_path);
-  // A device (/dev/stdout) cannot seek to its end: it is written as it is.
-  const QIODevice::OpenMode append =
-      QFileInfo(options_.log_path).isFile() || !QFileInfo::exists(options_.log_path)
-          ? QIODevice::Append
-          : QIODevice::NotOpen;
-  if (log_.open(QIODevice::WriteOnly | append | QIODevice::Text)) return true;
-  *error = QStringLiteral("cannot write the log %1: %2").arg(options_.log_path, log_.errorString());
+  // Appended whole lines: several batches may share a log.
+  log_ = ::open(QFile::encodeName(options_.log_path).constData(),
+                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (log_ >= 0) return true;
+  *error = QStringLiteral("cannot write the log %1: %2")
+               .arg(options_.log_path, QString::fromLocal8Bit(std::strerror(errno)));
   return false;
 }
 
 int ReaderBatch::Run() {
+  Interrupts().AlsoOnBrokenPipe();
   if (output_.ErrIsTerminal()) live_timer_->start();
   QEventLoop loop;
   const auto end_when_done = [this, &loop] {
@@ -98,51 +132,83 @@ int ReaderBatch::Run() {
 
 bool ReaderBatch::CountReached() const { return options_.count > 0 && finished_ >= options_.count; }
 
+bool ReaderBatch::Waiting(const HidDeviceInfo& device) const {
+  return std::any_of(waiting_.begin(), waiting_.end(),
+                     [&](const HidDeviceInfo& d) { return d.path == device.path; });
+}
+
 void ReaderBatch::Arrived(const HidDeviceInfo& device) {
   if (!LooksLikeReader(DeviceName(device), device.feature_report_length)) return;
-  if (interrupted_ || (options_.count > 0 && started_ >= options_.count)) return;
+  const int taken = started_ + static_cast<int>(waiting_.size());
+  if (interrupted_ || (options_.count > 0 && taken >= options_.count) || Waiting(device)) return;
   const bool busy = std::any_of(workers_.begin(), workers_.end(), [&](const auto& worker) {
     return worker->device.path == device.path;
   });
   // Its run is failing now that it was gone: it starts again once that run has ended.
   if (busy) {
-    plugged_again_.append(device.path);
+    if (!plugged_again_.contains(device.path)) plugged_again_.append(device.path);
     return;
   }
-  Start(device);
+  waiting_.push_back(device);
+  StartWaiting();
+}
+
+// Starts waiting readers that are still attached while there is room for their workers.
+void ReaderBatch::StartWaiting() {
+  while (!interrupted_ && !waiting_.empty() &&
+         static_cast<int>(workers_.size()) < options_.workers_at_once) {
+    const HidDeviceInfo device = waiting_.front();
+    waiting_.pop_front();
+    const std::vector<HidDeviceInfo> attached = controller_.Devices();
+    if (std::any_of(attached.begin(), attached.end(),
+                    [&](const HidDeviceInfo& d) { return d.SameDevice(device); }))
+      Start(device);
+  }
 }
 
 QStringList ReaderBatch::WorkerArguments(const HidDeviceInfo& device) const {
-  QStringList args{QStringLiteral("program")};
-  args << options_.setup_args << QStringLiteral("--verify") << QStringLiteral("--json");
-  if (!device.path.startsWith(kEmulatedPrefix))
-    return args << QStringLiteral("--device") << device.path;
+  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json"),
+                   QStringLiteral("--device")};
+  if (!device.path.startsWith(kEmulatedPrefix)) return args << device.path << options_.setup_args;
   // An emulated reader lives in one process: the worker makes its own, with the same faults.
   const int index = device.path.mid(kEmulatedPrefix.size()).toInt() - 1;
   const QString spec = options_.emulate_values.value(index);
-  return args << QStringLiteral("--device") << kEmulatedPrefix + u'1'
+  return args << kEmulatedPrefix + u'1'
               << (spec.isEmpty() ? QStringLiteral("--emulate-reader")
-                                 : QStringLiteral("--emulate-reader=") + spec);
+                                 : QStringLiteral("--emulate-reader=") + spec)
+              << options_.setup_args;
 }
 
 void ReaderBatch::Start(const HidDeviceInfo& device) {
   ++started_;
-  auto worker = std::make_unique<Worker>(Worker{device, new QProcess(this), {}});
+  auto worker = std::make_unique<Worker>(Worker{device, new QProcess(this), {}, {}});
   Worker* const started = worker.get();
-  started->process->setStandardErrorFile(QProcess::nullDevice());
-  connect(started->process, &QProcess::finished, this, [this, started] { Ended(started); });
-  connect(started->process, &QProcess::errorOccurred, this,
-          [this, started](QProcess::ProcessError e) {
-            if (e == QProcess::FailedToStart) Ended(started);
-          });
+  QProcess* const process = started->process;
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const pid_t batch = ::getpid();
+  const int null_device = null_device_;
+  process->setChildProcessModifier([batch, null_device] { PrepareWorker(batch, null_device); });
+  connect(process, &QProcess::finished, this, [this, started] { Ended(started); });
+  connect(process, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError e) {
+    if (e != QProcess::FailedToStart) return;
+    started->start_error = started->process->errorString();
+    // Told once start() has returned: the worker is not ended from inside its own start.
+    QMetaObject::invokeMethod(
+        this, [this, started] { Ended(started); }, Qt::QueuedConnection);
+  });
   started->clock.start();
   workers_.push_back(std::move(worker));
-  started->process->start(options_.program, WorkerArguments(device));
+  process->start(options_.program, WorkerArguments(device));
 }
 
 void ReaderBatch::Ended(Worker* worker) {
+  // A worker that failed to start may also be told finished: it is logged once.
+  if (std::none_of(workers_.begin(), workers_.end(),
+                   [worker](const auto& w) { return w.get() == worker; }))
+    return;
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
-  QJsonObject outcome = WorkerOutcome(*worker->process);
+  const QJsonObject outcome = WorkerOutcome(*worker->process, worker->start_error);
   const int status = outcome.value(QStringLiteral("status")).toInt();
   const QString result = status == kExitTransactionFailed + 4
                              ? QStringLiteral("aborted by the user")
@@ -177,20 +243,25 @@ void ReaderBatch::Ended(Worker* worker) {
   const HidDeviceInfo device = worker->device;
   worker->process->deleteLater();
   std::erase_if(workers_, [worker](const auto& w) { return w.get() == worker; });
-  if (plugged_again_.removeAll(device.path) > 0) {
-    const std::vector<HidDeviceInfo> attached = controller_.Devices();
-    if (std::any_of(attached.begin(), attached.end(),
-                    [&](const HidDeviceInfo& d) { return d.SameDevice(device); }))
-      Arrived(device);
-  }
+  if (plugged_again_.removeAll(device.path) > 0) Arrived(device);
+  StartWaiting();
   Q_EMIT Progressed();
 }
 
-void ReaderBatch::Interrupt() {
+void ReaderBatch::Interrupt(int signal) {
+  // Output that nobody reads any more: the batch cannot tell its results.
+  if (signal == SIGPIPE) all_ok_ = false;
+  if (interrupted_) return;
   interrupted_ = true;
-  // A worker started from a terminal has had the signal already; one started otherwise has not.
+  // A batch without --count that is waiting for readers is ended this way, and has cut nothing
+  // short.
+  if (!workers_.empty() || !waiting_.empty() || (options_.count > 0 && !CountReached()))
+    all_ok_ = false;
+  waiting_.clear();
+  // Ctrl+C on a terminal reaches the workers too; any other end of the batch does not.
   for (const auto& worker : workers_)
-    ::kill(static_cast<pid_t>(worker->process->processId()), SIGINT);
+    if (const qint64 pid = worker->process->processId(); pid > 0)
+      ::kill(static_cast<pid_t>(pid), SIGTERM);
   Q_EMIT Progressed();
 }
 
@@ -205,14 +276,22 @@ void ReaderBatch::DrawLive() {
   live_shown_ = true;
 }
 
-// A log that cannot be written is told once; the readers' runs go on, but the batch is not a
-// success.
+// Each line goes out in one write, so that it lands whole even beside another batch's. A log
+// that cannot be written is told once; the readers' runs go on, but the batch is not a success.
 void ReaderBatch::Log(const QJsonObject& entry) {
-  if (!log_.isOpen()) return;
+  if (log_ < 0) return;
   const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-  if (log_.write(line) == line.size() && log_.flush()) return;
-  output_.Err(QStringLiteral("kardivo program: cannot write the log %1: %2")
-                  .arg(log_.fileName(), log_.errorString()));
-  log_.close();
+  ssize_t written = -1;
+  do {
+    written = ::write(log_, line.constData(), static_cast<size_t>(line.size()));
+  } while (written < 0 && errno == EINTR);
+  if (written == line.size()) return;
+  const QString why =
+      written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                  : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(line.size());
+  output_.Err(
+      QStringLiteral("kardivo program: cannot write the log %1: %2").arg(options_.log_path, why));
+  ::close(log_);
+  log_ = -1;
   all_ok_ = false;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -19,17 +19,22 @@ class QTimer;
 // What every run of a batch is given.
 struct BatchOptions {
   QString program;             // this tool, run once per reader
-  QStringList setup_args;      // FILE.stp, or --fixed N
+  QStringList setup_args;      // what names the setup: options, then "--" and a file
   QJsonObject setup_fields;    // the setup as the log names it
-  int count = 0;               // readers to program; 0 until Ctrl+C
+  int count = 0;               // readers to program; 0 until a signal ends the batch
   QString log_path;            // JSON lines appended; empty for none
   QStringList emulate_values;  // the faults of emulated reader N are value N - 1
+  int workers_at_once = 1;     // more readers wait their turn
 };
 
 // Programs every reader the controller lists and every one plugged in later, each in a worker
 // process of its own ("program --device PATH --verify --json"): a run keeps the program-wide
 // records of one reader, and the protocol's waits of several readers overlap. One line per reader
 // as it finishes, a live line on a terminal, one JSON object per reader in the log.
+//
+// SIGINT, SIGTERM, SIGHUP and a closed standard output end the batch: no reader is started any
+// more, the runs under way end with the reader's user-abort report and are logged. A worker whose
+// batch has died ends its run the same way.
 class ReaderBatch : public QObject {
   Q_OBJECT
 
@@ -39,12 +44,12 @@ class ReaderBatch : public QObject {
 
   // Opens the log; false, with *error set, when it cannot be written.
   bool OpenLog(QString* error);
-  // Runs until --count readers have finished, or Ctrl+C has ended the runs under way. 0 when
-  // every reader met was programmed and verified.
+  // Runs until --count readers have finished, or a signal has ended the runs under way. 0 when
+  // every reader met was programmed and verified and the batch was not cut short.
   int Run();
 
  Q_SIGNALS:
-  // A run has ended, or Ctrl+C was pressed.
+  // A run has ended, or a signal came.
   void Progressed();
 
  private:
@@ -52,23 +57,28 @@ class ReaderBatch : public QObject {
     HidDeviceInfo device;
     QProcess* process;
     QElapsedTimer clock;
+    QString start_error;
   };
 
   void Arrived(const HidDeviceInfo& device);
+  void StartWaiting();
   void Start(const HidDeviceInfo& device);
   void Ended(Worker* worker);
-  void Interrupt();
+  void Interrupt(int signal);
   void DrawLive();
   void Log(const QJsonObject& entry);
   QStringList WorkerArguments(const HidDeviceInfo& device) const;
   bool CountReached() const;
+  bool Waiting(const HidDeviceInfo& device) const;
 
   CliOutput& output_;
   HidDeviceController& controller_;
   const BatchOptions options_;
-  QFile log_;
+  int log_ = -1;
+  const int null_device_;
   QTimer* live_timer_;
   std::vector<std::unique_ptr<Worker>> workers_;
+  std::deque<HidDeviceInfo> waiting_;
   QStringList plugged_again_;
   int started_ = 0;
   int finished_ = 0;

@@ -2,12 +2,29 @@
 
 #include <QtGlobal>
 
+#include "reader/emulate_option.h"
 #include "reader/timer_waits.h"
 
-Waits& WaitsFromEnvironment() {
+namespace {
+
+const char* const kWaitPercent = "KARDIVO_WAIT_PERCENT";
+
+}  // namespace
+
+RunWaits WaitsFromEnvironment(const QStringList& args) {
+  if (!qEnvironmentVariableIsSet(kWaitPercent))
+    return {&RealWaits(), HidDeviceController::SystemDevices::Listed, {}};
   bool ok = false;
-  const int percent = qEnvironmentVariableIntValue("KARDIVO_WAIT_PERCENT", &ok);
-  if (!ok || percent < 1 || percent > 99) return RealWaits();
+  const int percent = qEnvironmentVariableIntValue(kWaitPercent, &ok);
+  if (!ok || percent < 1 || percent > 99)
+    return {nullptr, {}, QStringLiteral("kardivo: KARDIVO_WAIT_PERCENT takes 1 to 99")};
+  QStringList rest = args;
+  if (TakeEmulateReaderOptions(rest).isEmpty())
+    return {nullptr,
+            {},
+            QStringLiteral("kardivo: KARDIVO_WAIT_PERCENT shortens the reader's waits, which a "
+                           "real reader does not follow: it is only taken with --emulate-reader "
+                           "(no real reader is then used); unset it")};
   static ScaledWaits scaled(RealWaits(), percent);
-  return scaled;
+  return {&scaled, HidDeviceController::SystemDevices::Ignored, {}};
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
+#include "reader/hid_device_controller.h"
 #include "reader/waits.h"
 
-// The program's waits shortened to a share of their length. Only tests set
-// KARDIVO_WAIT_PERCENT, so that the worker processes of a batch do not take the protocol's
-// real seconds; the waits still block in the event loop, in the same order.
+// The program's waits shortened to a share of their length, so that the worker processes of a
+// batch's tests do not take the protocol's real seconds; the waits still block in the event
+// loop, in the same order.
 class ScaledWaits : public Waits {
  public:
   ScaledWaits(Waits& waits, int percent) : waits_(waits), percent_(percent) {}
@@ -20,5 +24,14 @@ class ScaledWaits : public Waits {
   const int percent_;
 };
 
-// The program's own waits, or ScaledWaits over them when KARDIVO_WAIT_PERCENT (1 to 99) is set.
-Waits& WaitsFromEnvironment();
+// The waits of a run and the readers it may meet. KARDIVO_WAIT_PERCENT (1 to 99) shortens the
+// waits, which a real reader would not follow: it is taken only for runs on emulated readers,
+// and the system's readers are then left out. Otherwise refusal tells why the run is refused.
+struct RunWaits {
+  Waits* waits = nullptr;
+  HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
+  QString refusal;
+};
+
+// args are the tool's arguments, the command first.
+RunWaits WaitsFromEnvironment(const QStringList& args);

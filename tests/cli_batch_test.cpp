@@ -2,14 +2,18 @@
 // system's devices hidden behind an empty umockdev tree, and the waits cut to a share of their
 // length through KARDIVO_WAIT_PERCENT so that no worker takes the protocol's real seconds.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +21,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <csignal>
+#include <functional>
 #include <map>
 
 #include "cli/cli_output.h"
@@ -25,6 +30,7 @@
 #include "reader/hid_device_controller.h"
 #include "setup/setup_files.h"
 #include "tests/support/cli_in_process.h"
+#include "tests/support/files.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
@@ -48,10 +54,25 @@ class CliBatchTest : public StateFixture {
     return env;
   }
 
+  // The tool starts with the signals at their defaults, whatever the test runner ignores.
   void Start(QProcess& process, const QStringList& args, int wait_percent = 2) const {
+    process.setChildProcessModifier([then = process.childProcessModifier()] {
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      if (then) then();
+    });
     process.setProcessEnvironment(Environment(wait_percent));
     process.start(QStringLiteral(KARDIVO_CLI), args);
     ASSERT_TRUE(process.waitForStarted());
+  }
+
+  // A setup file of the default setup; its last byte (reserved fill, never sent) is fill.
+  QByteArray WriteSetup(const QString& path, char fill = 0) const {
+    SetDefaultSetup();
+    QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    bytes[bytes.size() - 1] = fill;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    return bytes;
   }
 
   // The log's entries by device path.
@@ -163,43 +184,85 @@ TEST_F(CliBatchTest, ALogThatIsANamedPipeIsRefusedAtOnce) {
       QStringLiteral("kardivo program: the log %1 is not a regular file\n").arg(pipe).toUtf8());
 }
 
-// Whether the process has its own SIGINT handler in place (bit 1 of the caught signals).
-bool CatchesInterrupt(const QString& pid) {
+QString Sha256(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Whether the process has its own handler in place for the signal (SigCgt in its status).
+bool Catches(qint64 pid, int signal) {
   QFile status(QStringLiteral("/proc/%1/status").arg(pid));
   if (!status.open(QIODevice::ReadOnly)) return false;
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith("SigCgt:"))
-      return (line.mid(7).trimmed().toULongLong(nullptr, 16) & 2U) != 0;
+      return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ULL << (signal - 1))) != 0;
   return false;
 }
 
-QStringList Children(qint64 pid) {
+QList<qint64> Children(qint64 pid) {
   QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
   if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromLatin1(file.readAll()).split(u' ', Qt::SkipEmptyParts);
+  QList<qint64> children;
+  for (const QByteArray& child : file.readAll().split(' '))
+    if (!child.trimmed().isEmpty()) children << child.trimmed().toLongLong();
+  return children;
 }
 
-// Ctrl+C while two runs are under way: each ends with the reader's user-abort report and is logged
-// so; the batch says not all went.
-TEST_F(CliBatchTest, CtrlCEndsTheRunsUnderWayAsAbortedByTheUser) {
+// Whether the process runs still (a zombie has ended).
+bool Running(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
+// The arguments the process was started with.
+QList<QByteArray> CommandLine(qint64 pid) {
+  QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QList<QByteArray> args = file.readAll().split('\0');
+  if (!args.isEmpty() && args.back().isEmpty()) args.pop_back();
+  return args;
+}
+
+// Polls the condition every 10 ms until it holds or timeout_ms have passed; whether it held.
+bool WaitFor(const std::function<bool()>& condition, int timeout_ms = 30000) {
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (condition() || clock.elapsed() > timeout_ms) loop.quit();
+  });
+  poll.start(10);
+  if (!condition()) loop.exec();
+  return condition();
+}
+
+// The batch's workers, once it has started count of them and each has its own signal handler
+// (so that the signal is no longer what ends it by default).
+QList<qint64> WorkersUnderWay(const QProcess& batch, int count) {
+  QList<qint64> workers;
+  WaitFor([&] {
+    workers = Children(batch.processId());
+    return workers.size() == count && std::all_of(workers.begin(), workers.end(),
+                                                  [](qint64 w) { return Catches(w, SIGTERM); });
+  });
+  return workers;
+}
+
+// SIGINT (Ctrl+C), SIGTERM or SIGHUP while two runs are under way: each ends with the reader's
+// user-abort report and is logged so; the batch says not all went.
+class CliBatchSignalTest : public CliBatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliBatchSignalTest, ASignalEndsTheRunsUnderWayAsAbortedByTheUser) {
   QProcess process;
   Start(process,
         {"program", "--each", "--log", Path(QStringLiteral("batch.jsonl")), kEmulate, kEmulate},
         50);
-  QStringList workers;
-  QEventLoop loop;
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    workers = Children(process.processId());
-    if (workers.size() == 2 && CatchesInterrupt(workers[0]) && CatchesInterrupt(workers[1]))
-      loop.quit();
-  });
-  poll.start(10);
-  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-  loop.exec();
-  ASSERT_EQ(workers.size(), 2);
-  ::kill(static_cast<pid_t>(process.processId()), SIGINT);
+  ASSERT_EQ(WorkersUnderWay(process, 2).size(), 2);
+  ::kill(static_cast<pid_t>(process.processId()), GetParam());
   ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 8);
   const auto entries = LogEntries();
   ASSERT_EQ(entries.size(), 2U);
@@ -210,6 +273,251 @@ TEST_F(CliBatchTest, CtrlCEndsTheRunsUnderWayAsAbortedByTheUser) {
     EXPECT_EQ(entry.value(QStringLiteral("message")),
               QStringLiteral("User Abort!! Not all data was programmed !!!"));
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliBatchSignalTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
+// Standard output that nobody reads: the first line the batch cannot write ends it like a
+// signal; the other runs end aborted and are logged.
+TEST_F(CliBatchTest, AClosedStandardOutputEndsTheBatch) {
+  int ends[2];
+  ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
+  ::close(ends[0]);
+  QProcess process;
+  process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDOUT_FILENO); });
+  Start(process,
+        {"program", "--each", "--log", Path(QStringLiteral("batch.jsonl")),
+         "--emulate-reader=crc@2", kEmulate, kEmulate},
+        50);
+  ::close(ends[1]);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 8);
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 3U);
+  EXPECT_EQ(entries.at(QStringLiteral("emulated:1")).value(QStringLiteral("status")), 11);
+  EXPECT_EQ(entries.at(QStringLiteral("emulated:2")).value(QStringLiteral("status")), 14);
+  EXPECT_EQ(entries.at(QStringLiteral("emulated:3")).value(QStringLiteral("status")), 14);
+}
+
+// The batch killed outright: its workers are told, end their runs within a transaction, and
+// none goes on programming with nobody to record it.
+TEST_F(CliBatchTest, WorkersEndWhenTheBatchIsKilled) {
+  QProcess process;
+  Start(process, {"program", "--each", kEmulate, kEmulate}, 99);
+  const QList<qint64> workers = WorkersUnderWay(process, 2);
+  ASSERT_EQ(workers.size(), 2);
+  ::kill(static_cast<pid_t>(process.processId()), SIGKILL);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  // A whole run takes more than 12 s at these waits; one transaction well under a second.
+  const bool ended =
+      WaitFor([&] { return std::none_of(workers.begin(), workers.end(), Running); }, 5000);
+  for (const qint64 worker : workers)
+    if (Running(worker)) ::kill(static_cast<pid_t>(worker), SIGKILL);
+  EXPECT_TRUE(ended);
+}
+
+// A single run takes SIGHUP (the terminal closed) like Ctrl+C: the reader's user-abort report.
+class CliSingleRunSignalTest : public CliBatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CliSingleRunSignalTest, ASignalEndsTheRunWithTheUserAbortReport) {
+  QProcess process;
+  Start(process, {"program", "--fixed", "3", "--json", kEmulate}, 50);
+  ASSERT_TRUE(WaitFor([&] { return Catches(process.processId(), SIGINT); }));
+  ::kill(static_cast<pid_t>(process.processId()), GetParam());
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 14);
+  const QJsonObject outcome = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+  EXPECT_EQ(outcome.value(QStringLiteral("message")),
+            QStringLiteral("User Abort!! Not all data was programmed !!!"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSingleRunSignalTest, ::testing::Values(SIGINT, SIGHUP),
+                         [](const auto& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
+
+// A run started with SIGHUP ignored (nohup) keeps ignoring it: the run goes on to the end.
+TEST_F(CliBatchTest, AHangupIgnoredFromTheStartStaysIgnored) {
+  QProcess process;
+  process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  Start(process, {"program", "--fixed", "3", "--json", kEmulate}, 10);
+  ASSERT_TRUE(WaitFor([&] { return Catches(process.processId(), SIGINT); }));
+  ::kill(static_cast<pid_t>(process.processId()), SIGHUP);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardOutput().toStdString();
+}
+
+// Workers that never say how their run went: none is "done", each failure says why.
+struct SilentWorker {
+  const char* program;
+  const char* message;
+};
+
+class CliBatchSilentWorkerTest : public CliBatchTest,
+                                 public ::testing::WithParamInterface<SilentWorker> {};
+
+TEST_P(CliBatchSilentWorkerTest, AWorkerWithoutItsResultIsAFailure) {
+  CapturedOutput output;
+  HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
+  EmulatedReader reader;
+  controller.AddEmulatedReader(&reader);
+  ReaderBatch batch(output, controller,
+                    {QString::fromLatin1(GetParam().program),
+                     {"--fixed", "5"},
+                     {{"fixed_setup", 5}},
+                     1,
+                     Path(QStringLiteral("batch.jsonl")),
+                     {QString()},
+                     1});
+  QString error;
+  ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
+  EXPECT_EQ(batch.Run(), 8);
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 1U);
+  const QJsonObject entry = entries.at(QStringLiteral("emulated:1"));
+  EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("failed"));
+  EXPECT_EQ(entry.value(QStringLiteral("status")), 1);
+  EXPECT_TRUE(entry.value(QStringLiteral("message"))
+                  .toString()
+                  .startsWith(QString::fromLatin1(GetParam().message)))
+      << entry.value(QStringLiteral("message")).toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Workers, CliBatchSilentWorkerTest,
+    ::testing::Values(SilentWorker{"/nonexistent/kardivo", "the run could not be started: "},
+                      SilentWorker{
+                          "/bin/true",
+                          "the run ended without telling how (exit status 0, no result line)"}),
+    [](const auto& worker) {
+      return QFileInfo(QString::fromLatin1(worker.param.program)).fileName().toStdString();
+    });
+
+// A low descriptor limit: the readers wait their turn instead of failing unstarted, and every
+// one is programmed.
+TEST_F(CliBatchTest, ALowDescriptorLimitMakesReadersWaitTheirTurn) {
+  QStringList args{"-c",
+                   "ulimit -n 40 && exec \"$0\" \"$@\"",
+                   QStringLiteral(KARDIVO_CLI),
+                   "program",
+                   "--fixed",
+                   "3",
+                   "--each",
+                   "--count",
+                   "16",
+                   "--log",
+                   Path(QStringLiteral("batch.jsonl"))};
+  for (int i = 0; i < 16; ++i) args << kEmulate;
+  QProcess process;
+  process.setProcessEnvironment(Environment(2));
+  process.start(QStringLiteral("/bin/sh"), args);
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const auto entries = LogEntries();
+  EXPECT_EQ(entries.size(), 16U);
+  for (const auto& [device, entry] : entries) {
+    SCOPED_TRACE(device.toStdString());
+    EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"));
+    EXPECT_EQ(entry.value(QStringLiteral("message")),
+              QStringLiteral("Read back: all 105 bytes as written."));
+  }
+}
+
+// The setup file replaced while the batch runs: the workers still get the bytes the batch read
+// and checked, and the log's SHA-256 is theirs.
+TEST_F(CliBatchTest, EveryWorkerGetsTheSetupTheBatchRead) {
+  const QString setup = Path(QStringLiteral("shop.stp"));
+  const QByteArray first = WriteSetup(setup, 1);
+  QProcess process;
+  Start(process,
+        {"program", "--each", "--count", "2", "--log", Path(QStringLiteral("batch.jsonl")),
+         kEmulate, kEmulate, "--", setup},
+        10);
+  const QList<qint64> workers = WorkersUnderWay(process, 2);
+  ASSERT_EQ(workers.size(), 2);
+  WriteSetup(setup, 2);
+  for (const qint64 worker : workers) {
+    const QList<QByteArray> args = CommandLine(worker);
+    const auto setup_operand = std::find_if(
+        args.begin(), args.end(), [](const QByteArray& arg) { return arg.endsWith(".stp"); });
+    ASSERT_NE(setup_operand, args.end()) << QByteArrayList(args).join(' ').toStdString();
+    EXPECT_EQ(Sha256(ReadAll(QFile::decodeName(*setup_operand))), Sha256(first));
+  }
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0);
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 2U);
+  for (const auto& [device, entry] : entries) {
+    SCOPED_TRACE(device.toStdString());
+    EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"));
+    EXPECT_EQ(entry.value(QStringLiteral("setup_file")), setup);
+    EXPECT_EQ(
+        entry.value(QStringLiteral("setup_sha256")),
+        QString::fromLatin1(QCryptographicHash::hash(first, QCryptographicHash::Sha256).toHex()));
+  }
+}
+
+// Setup files named as a single run takes them: after "--" a name may start with "-", and a
+// name need not be UTF-8.
+struct SetupName {
+  const char* test;
+  QByteArray name;      // in the batch's working folder
+  QString logged_tail;  // the end of the log's setup_file
+};
+
+class CliBatchSetupNameTest : public CliBatchTest,
+                              public ::testing::WithParamInterface<SetupName> {};
+
+TEST_P(CliBatchSetupNameTest, TheSetupFileIsFoundByItsName) {
+  const QByteArray bytes = WriteSetup(Path(QStringLiteral("named.stp")), 3);
+  ASSERT_EQ(::rename(QFile::encodeName(Path(QStringLiteral("named.stp"))).constData(),
+                     (QFile::encodeName(dir.path()) + '/' + GetParam().name).constData()),
+            0);
+  // The name's bytes reach the tool through the shell's printf (octal escapes): QProcess passes
+  // text.
+  QString escaped;
+  for (const char byte : GetParam().name)
+    escaped += QStringLiteral("\\%1").arg(static_cast<unsigned char>(byte), 3, 8, QChar(u'0'));
+  QProcess process;
+  process.setProcessEnvironment(Environment(2));
+  process.setWorkingDirectory(dir.path());
+  process.start(QStringLiteral("/bin/sh"),
+                {"-c",
+                 "exec \"$0\" program --each --count 1 --log batch.jsonl --emulate-reader -- "
+                 "\"$(printf \"$1\")\"",
+                 QStringLiteral(KARDIVO_CLI), escaped});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 1U);
+  const QJsonObject entry = entries.at(QStringLiteral("emulated:1"));
+  EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"));
+  EXPECT_TRUE(entry.value(QStringLiteral("setup_file")).toString().endsWith(GetParam().logged_tail))
+      << entry.value(QStringLiteral("setup_file")).toString().toStdString();
+  EXPECT_EQ(entry.value(QStringLiteral("setup_sha256")), Sha256(bytes));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CliBatchSetupNameTest,
+                         ::testing::Values(SetupName{"Dash", "-x.stp", QStringLiteral("-x.stp")},
+                                           SetupName{"NotUtf8", "caf\xe9.stp",
+                                                     QStringLiteral("caf\uFFFD.stp")}),
+                         [](const auto& name) { return std::string(name.param.test); });
+
+// Shortened waits are for emulated readers only: a run that could meet a real reader is refused.
+TEST_F(CliBatchTest, ShortenedWaitsAreRefusedWithoutEmulatedReaders) {
+  QProcess process;
+  Start(process, {"program", "--fixed", "3"}, 50);
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 1);
+  EXPECT_EQ(process.readAllStandardOutput(), "");
+  EXPECT_TRUE(process.readAllStandardError().startsWith(
+      "kardivo: KARDIVO_WAIT_PERCENT shortens the reader's waits"));
 }
 
 // A reader plugged in while another's run is under way gets a run of its own.
@@ -226,7 +534,8 @@ TEST_F(CliBatchTest, AReaderPluggedInDuringTheBatchIsProgrammedToo) {
                      {{"fixed_setup", 5}},
                      2,
                      Path(QStringLiteral("batch.jsonl")),
-                     {QString(), QString()}});
+                     {QString(), QString()},
+                     2});
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   QTimer::singleShot(0, [&] {

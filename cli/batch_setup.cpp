@@ -1,0 +1,54 @@
+#include "cli/batch_setup.h"
+
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "setup/program_state.h"
+
+namespace {
+
+const QString kProcDescriptor = QStringLiteral("/proc/self/fd/");
+
+// A file the tool was given by a descriptor (a name that is not UTF-8) is logged by its real
+// name, as far as text can hold it.
+QString UserFileName(const QString& file) {
+  if (!file.startsWith(kProcDescriptor)) return file;
+  QByteArray target(4096, '\0');
+  const ssize_t length = ::readlink(QFile::encodeName(file).constData(), target.data(),
+                                    static_cast<size_t>(target.size()));
+  if (length <= 0 || length == target.size()) return file;
+  return QString::fromUtf8(target.left(length));
+}
+
+}  // namespace
+
+bool BatchSetup::Prepare(const QString& file, const QString& fixed, QString* error) {
+  if (!fixed.isEmpty()) worker_arguments_ << QStringLiteral("--fixed") << fixed;
+  if (file.isEmpty()) {
+    log_fields_ = fixed.isEmpty() ? QJsonObject{{"setup_file", ""}}
+                                  : QJsonObject{{"fixed_setup", fixed.toInt()}};
+    return true;
+  }
+  const QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+  const QString copy = folder_.filePath(QStringLiteral("setup.stp"));
+  QFile out(copy);
+  const bool written = folder_.isValid() && out.open(QIODevice::WriteOnly) &&
+                       out.write(bytes) == bytes.size() && out.flush();
+  if (!written) {
+    *error =
+        QStringLiteral("cannot copy the setup for the batch into %1: %2")
+            .arg(QDir::tempPath(), folder_.isValid() ? out.errorString() : folder_.errorString());
+    return false;
+  }
+  out.close();
+  worker_arguments_ << QStringLiteral("--") << copy;
+  log_fields_ = {
+      {"setup_file", UserFileName(file)},
+      {"setup_sha256",
+       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+  if (!fixed.isEmpty()) log_fields_.insert(QStringLiteral("fixed_setup"), fixed.toInt());
+  return true;
+}

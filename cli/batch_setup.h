@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// The one setup of a batch. The batch reads and checks the user's setup file once; every worker
+// is then given those bytes, a copy of the checked setup record in a folder of the batch's own,
+// so that a file changed or renamed during the batch changes no reader and the log's SHA-256 is
+// what each reader got.
+class BatchSetup {
+ public:
+  // file is the setup file as the user named it (empty for the default setup), fixed the value
+  // of --fixed (empty for the custom setup); the setup record holds the file's setup, checked.
+  // False, with *error set, when the copy cannot be written.
+  bool Prepare(const QString& file, const QString& fixed, QString* error);
+
+  // What a worker is given: options, then "--" and the copy.
+  const QStringList& WorkerArguments() const { return worker_arguments_; }
+  // The setup as the log names it: the user's file and the SHA-256 of the copy, or the fixed
+  // setup.
+  const QJsonObject& LogFields() const { return log_fields_; }
+
+ private:
+  QTemporaryDir folder_;
+  QStringList worker_arguments_;
+  QJsonObject log_fields_;
+};
