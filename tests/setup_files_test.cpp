@@ -14,6 +14,7 @@
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/state_fixture.h"
 #include "tests/support/write_limits.h"
 
@@ -341,7 +342,8 @@ class FailedWriteTest : public SetupFilesTest {
                                        const QByteArray& previous, const QStringList& folder) {
     EXPECT_EQ(report.status, int(kind.status));
     EXPECT_TRUE(report.message.startsWith(MessageStart(kind, path))) << report.message.toStdString();
-    EXPECT_EQ(report.file, previous) << "the previous file, byte for byte";
+    EXPECT_EQ(report.file.size(), previous.size());
+    EXPECT_TRUE(report.file == previous) << "the previous file, byte for byte";
     EXPECT_EQ(report.folder, folder) << "no half-written file left behind";
   }
 };
@@ -361,8 +363,9 @@ TEST_F(FailedWriteTest, AFileThatCannotGrowLeavesThePreviousFileAndIsTold) {
       }));
       ASSERT_TRUE(report.not_run.isEmpty()) << report.not_run.toStdString();
       ExpectFailedAndUntouched(report, kind, path, previous, {kind.file_name});
-      if (kind.status == FileStatus::Refused)
+      if (kind.status == FileStatus::Refused) {
         EXPECT_TRUE(report.message.endsWith("File too large")) << report.message.toStdString();
+      }
     }
   }
 }
@@ -383,12 +386,15 @@ TEST_F(FailedWriteTest, AFullDiskLeavesThePreviousFileAndIsTold) {
       if (const QString why = FillToTheBrim(mount_point); !why.isEmpty()) return NotRun(why);
       return Encode(kind.save(), path);
     }));
-    if (report.not_run.startsWith(kMountRefused))
+    if (report.not_run.startsWith(kMountRefused)) {
       GTEST_SKIP() << "a tmpfs needs root: " << report.not_run.toStdString();
+    }
     ASSERT_TRUE(report.not_run.isEmpty()) << report.not_run.toStdString();
     ExpectFailedAndUntouched(report, kind, path, CraftedSetupFile(), {"filler", kind.file_name});
-    if (kind.status == FileStatus::Refused)
-      EXPECT_TRUE(report.message.endsWith("No space left on device")) << report.message.toStdString();
+    if (kind.status == FileStatus::Refused) {
+      EXPECT_TRUE(report.message.endsWith("No space left on device"))
+          << report.message.toStdString();
+    }
   }
 }
 

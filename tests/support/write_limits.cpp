@@ -54,14 +54,15 @@ bool LimitFileSize(rlim_t bytes) {
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes) {
   if (::getrlimit(RLIMIT_FSIZE, &previous_) != 0) return;
-  std::signal(SIGXFSZ, SIG_IGN);
+  previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
   const rlimit lower{bytes, previous_.rlim_max};
   holds_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
+  if (!holds_) std::signal(SIGXFSZ, previous_handler_);
 }
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() {
   if (holds_) ::setrlimit(RLIMIT_FSIZE, &previous_);
-  std::signal(SIGXFSZ, SIG_DFL);
+  if (holds_) std::signal(SIGXFSZ, previous_handler_);
 }
 
 QString MountPrivateTmpfs(const QString& folder, qint64 bytes) {

@@ -29,6 +29,7 @@ class ScopedFileSizeLimit {
 
  private:
   rlimit previous_{};
+  void (*previous_handler_)(int) = nullptr;
   bool holds_ = false;
 };
 
