@@ -131,7 +131,7 @@ FileOutcome LoadGeneralSettings() {
 FileOutcome SaveGeneralSettings() {
   const T_general_settings& settings = State().general_settings;
   FileOutcome saved = ReplaceFileContents(State().global_vars.general_settings_file_path_name,
-                                         &settings, sizeof settings);
+                                          &settings, sizeof settings);
   // Not a setup file: the system's reason is told, as for any other failed step.
   if (saved.status == FileStatus::ShortWrite) saved.status = FileStatus::Refused;
   return saved;
@@ -165,7 +165,8 @@ FileOutcome LoadSetupFile() {
 
 FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
-  FileOutcome saved = ReplaceFileContents(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
+  FileOutcome saved =
+      ReplaceFileContents(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
   if (saved.status == FileStatus::ShortWrite) saved.message = kWriteErrorMessage;
   return saved;
 }

@@ -341,7 +341,8 @@ class FailedWriteTest : public SetupFilesTest {
   static void ExpectFailedAndUntouched(const Report& report, const Kind& kind, const QString& path,
                                        const QByteArray& previous, const QStringList& folder) {
     EXPECT_EQ(report.status, int(kind.status));
-    EXPECT_TRUE(report.message.startsWith(MessageStart(kind, path))) << report.message.toStdString();
+    EXPECT_TRUE(report.message.startsWith(MessageStart(kind, path)))
+        << report.message.toStdString();
     EXPECT_EQ(report.file.size(), previous.size());
     EXPECT_TRUE(report.file == previous) << "the previous file, byte for byte";
     EXPECT_EQ(report.folder, folder) << "no half-written file left behind";
@@ -382,7 +383,8 @@ TEST_F(FailedWriteTest, AFullDiskLeavesThePreviousFileAndIsTold) {
     const Report report = Decode(RunInChild([&] {
       if (const QString why = MountPrivateTmpfs(mount_point, 64 * 1024); !why.isEmpty())
         return NotRun(kMountRefused + why);
-      if (UsePreviousFile(path).isEmpty()) return NotRun(QStringLiteral("no previous file on the tmpfs"));
+      if (UsePreviousFile(path).isEmpty())
+        return NotRun(QStringLiteral("no previous file on the tmpfs"));
       if (const QString why = FillToTheBrim(mount_point); !why.isEmpty()) return NotRun(why);
       return Encode(kind.save(), path);
     }));
@@ -405,8 +407,9 @@ TEST_F(SetupFilesTest, SavesCreateNothingThroughALinkAndReplaceOnlyRegularFiles)
   ASSERT_TRUE(QFile::link(Path("victim"), Path("dangling.stp")));
   WriteAll(Path("theirs-target"), "theirs");
   ASSERT_TRUE(QFile::link(Path("theirs-target"), Path("theirs.stp")));
-  const bool other_owner = ::lchown(QFile::encodeName(Path("theirs.stp")).constData(), 65534,
-                                    65534) == 0 && ::geteuid() != 65534;
+  const bool other_owner =
+      ::lchown(QFile::encodeName(Path("theirs.stp")).constData(), 65534, 65534) == 0 &&
+      ::geteuid() != 65534;
   const struct {
     QString name;
     QString reason;
@@ -452,8 +455,7 @@ TEST_F(SetupFilesTest, ASaveThroughTheUsersOwnLinkReplacesTheFileItLeadsTo) {
 
   EXPECT_TRUE(QFileInfo(Path("shop.stp")).isSymLink());
   EXPECT_EQ(ReadAll(Path("elsewhere/shop.stp")), BytesOf(State().setup_data));
-  EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files | QDir::Hidden),
-            QStringList{"shop.stp"});
+  EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files | QDir::Hidden), QStringList{"shop.stp"});
 }
 
 }  // namespace

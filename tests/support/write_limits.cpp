@@ -22,7 +22,8 @@ std::optional<QByteArray> RunInChild(const std::function<QByteArray()>& work) {
     const QByteArray result = work();
     qsizetype sent = 0;
     while (sent < result.size()) {
-      const ssize_t wrote = ::write(ends[1], result.constData() + sent, size_t(result.size() - sent));
+      const ssize_t wrote =
+          ::write(ends[1], result.constData() + sent, size_t(result.size() - sent));
       if (wrote < 0 && errno == EINTR) continue;
       if (wrote <= 0) ::_exit(2);
       sent += wrote;
