@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "setup/file_replacement.h"
+
 namespace {
 
 QString GeneralSettingsFileBeside(const QString& program_file) {
@@ -13,27 +15,36 @@ QString GeneralSettingsFileBeside(const QString& program_file) {
              : program_file + QStringLiteral(".INI");
 }
 
-// The general-settings file of earlier versions sat directly in the configuration folder.
-void MoveEarlierFileIn(const QString& earlier, const QString& file) {
-  if (QFileInfo::exists(file) || !QFileInfo::exists(earlier)) return;
-  if (!QFile::rename(earlier, file)) QFile::copy(earlier, file);
+// A copy that creates nothing through a link. A copy that fails is not told of here: the file is
+// then missing, and loading it creates the defaults or tells why it cannot.
+void CopyFile(const QString& from, const QString& to) {
+  if (!QFileInfo(from).isFile()) return;
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = source.readAll();
+  if (source.error() != QFile::NoError) return;
+  static_cast<void>(ReplaceFileContents(to, bytes.constData(), bytes.size()));
+}
+
+void TakeOverEarlierFile(const QString& in_config_folder, const QString& beside_program,
+                         const QString& file) {
+  if (QFileInfo(file).exists() || QFileInfo(file).isSymLink()) return;
+  if (QFileInfo::exists(in_config_folder)) {
+    if (!QFile::rename(in_config_folder, file)) CopyFile(in_config_folder, file);
+    return;
+  }
+  CopyFile(beside_program, file);
 }
 
 }  // namespace
 
-QString InstalledProgramFolder() { return QStringLiteral(KARDIVO_INSTALL_BINDIR); }
-
 SettingsLocation SettingsLocationFor(const QString& program_file) {
   const QString beside = GeneralSettingsFileBeside(program_file);
-  const QString program_folder = QFileInfo(program_file).absolutePath();
-  if (program_folder != InstalledProgramFolder() && QFileInfo(program_folder).isWritable())
-    return {beside, QString()};
-
   const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   const QString folder = config.filePath(QStringLiteral("kardivo-setup"));
   QDir().mkpath(folder);
   const QString name = QFileInfo(beside).fileName();
   const QString file = QDir(folder).filePath(name);
-  MoveEarlierFileIn(config.filePath(name), file);
+  TakeOverEarlierFile(config.filePath(name), beside, file);
   return {file, folder};
 }

@@ -6,12 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "setup/file_refusal.h"
+#include "setup/file_replacement.h"
 #include "setup/program_state.h"
 #include "setup/short_string.h"
 
@@ -24,13 +25,6 @@ void SetVersion(ShortStr& version) {
   std::memcpy(version.chars, "1.00", 4);
 }
 
-FileOutcome Refusal(const QString& action, const QString& path, const QString& why) {
-  return {FileStatus::Refused,
-          QStringLiteral("%1 \"%2\": %3").arg(action, QDir::toNativeSeparators(path), why)};
-}
-
-QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 // An open file descriptor, closed when it goes out of scope.
 struct Descriptor {
   explicit Descriptor(int opened) : fd(opened) {}
@@ -41,14 +35,6 @@ struct Descriptor {
   Descriptor& operator=(const Descriptor&) = delete;
   const int fd;
 };
-
-// What a file that is not a regular file is, for the refusal.
-QString KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  if (S_ISFIFO(mode)) return QStringLiteral("a named pipe (FIFO)");
-  if (S_ISSOCK(mode)) return QStringLiteral("a socket");
-  return QStringLiteral("a device");
-}
 
 // Reads up to `size` bytes of the file into `buffer`, leaving in `read` how many were read. Only a
 // regular file is read: opening a named pipe would wait for a writer, and a device may never end.
@@ -72,20 +58,6 @@ FileOutcome ReadFileInto(const QString& path, void* buffer, qint64 size, qint64&
     if (got == 0) break;
     read += got;
   }
-  return {};
-}
-
-// Replaces the file as a whole: a failed or short write leaves the previous file untouched.
-FileOutcome WriteFileAtomically(const QString& path, const void* data, qint64 size) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly))
-    return Refusal(QStringLiteral("Cannot create"), path, file.errorString());
-  const qint64 written = file.write(static_cast<const char*>(data), size);
-  if (written != size) {
-    file.cancelWriting();
-    return {FileStatus::ShortWrite, kWriteErrorMessage};
-  }
-  if (!file.commit()) return Refusal(QStringLiteral("Cannot write"), path, file.errorString());
   return {};
 }
 
@@ -158,8 +130,11 @@ FileOutcome LoadGeneralSettings() {
 
 FileOutcome SaveGeneralSettings() {
   const T_general_settings& settings = State().general_settings;
-  return WriteFileAtomically(State().global_vars.general_settings_file_path_name, &settings,
-                             sizeof settings);
+  FileOutcome saved = ReplaceFileContents(State().global_vars.general_settings_file_path_name,
+                                          &settings, sizeof settings);
+  // Not a setup file: the system's reason is told, as for any other failed step.
+  if (saved.status == FileStatus::ShortWrite) saved.status = FileStatus::Refused;
+  return saved;
 }
 
 QString CurrentSetupFileName() {
@@ -190,7 +165,10 @@ FileOutcome LoadSetupFile() {
 
 FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
-  return WriteFileAtomically(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
+  FileOutcome saved =
+      ReplaceFileContents(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
+  if (saved.status == FileStatus::ShortWrite) saved.message = kWriteErrorMessage;
+  return saved;
 }
 
 FileOutcome OpenSetupFile(const QString& name) {

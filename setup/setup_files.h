@@ -33,6 +33,10 @@ void SetDefaultGeneralSettings();
 
 // A general-settings file that is missing or too short is replaced by the defaults.
 FileOutcome LoadGeneralSettings();
+// Saves replace the file as a whole (ReplaceFileContents): one that fails leaves the previous file
+// byte for byte. A setup file that could not be written in full is a ShortWrite told as "Error
+// writing setup file"; every other failure, the general-settings file's included, is Refused with
+// the system's reason.
 FileOutcome SaveGeneralSettings();
 // A setup file that is missing is created with the default setup; one that is rejected leaves the
 // default setup in place.

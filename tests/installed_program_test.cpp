@@ -1,4 +1,6 @@
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
@@ -11,6 +13,7 @@
 #include "setup/setup_files.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/write_limits.h"
 
 namespace {
 
@@ -104,20 +107,11 @@ TEST(ProgramIconTest, IsDrawnFromTheSvgAtTheSizeAsked) {
   }
 }
 
-// The program installed: its own folder cannot be written, its configuration folder is in the
-// scratch folder, and the current directory is another scratch folder.
-class InstalledProgramTest : public GuiFixture {
+// The program with its files: the fixture's configuration folder holds them (Path), the working
+// folder is empty.
+class ProgramFilesTest : public GuiFixture {
  protected:
-  void SetUp() override {
-    GuiFixture::SetUp();
-    qputenv("XDG_CONFIG_HOME", Path("config").toUtf8());
-  }
-  void TearDown() override {
-    GuiFixture::TearDown();
-    qunsetenv("XDG_CONFIG_HOME");
-  }
   void StartInstalled() { StartAs("/no/such/folder/kardivo-setup"); }
-  QString ConfigPath(const QString& name) const { return Path("config/kardivo-setup/" + name); }
 
   // The start-up steps after the files have all run: caption, key list, focus step, capture.
   void ExpectFullySetUp(const QString& setup_file) {
@@ -132,22 +126,59 @@ class InstalledProgramTest : public GuiFixture {
   }
 };
 
-TEST_F(InstalledProgramTest, KeepsTheSettingsAndTheDefaultSetupFileInTheConfigurationFolder) {
-  StartInstalled();
-  EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(ReadAll(ConfigPath("kardivo-setup.INI")).size(), 10000);
-  EXPECT_EQ(ReadAll(ConfigPath("default.stp")).size(), 10001);
-  EXPECT_FALSE(QFile::exists(Path("default.stp"))) << "nothing in the working folder";
-  ExpectFullySetUp("default.stp");
+TEST_F(ProgramFilesTest, KeepsTheSettingsAndTheDefaultSetupFileInTheConfigurationFolder) {
+  // Installed, and in a folder it can write (a build folder; any folder for root).
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("bin")));
+  for (const QString& program : {QStringLiteral("/no/such/folder/kardivo-setup"), ProgramFile()}) {
+    SCOPED_TRACE(program.toStdString());
+    StartAs(program);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ReadAll(SettingsFile()).size(), 10000);
+    EXPECT_EQ(ReadAll(Path("default.stp")).size(), 10001);
+    EXPECT_TRUE(QDir(WorkingFolder()).isEmpty()) << "nothing in the working folder";
+    EXPECT_TRUE(QDir(dir.filePath("bin")).isEmpty()) << "nothing beside the program";
+    ExpectFullySetUp("default.stp");
 
-  Controls().seMaxChars->setValue(20);
-  Main().Save1Click();
-  EXPECT_EQ(ReadAll(ConfigPath("default.stp"))[265], 20);
+    Controls().seMaxChars->setValue(20);
+    Main().Save1Click();
+    EXPECT_EQ(ReadAll(Path("default.stp"))[265], 20);
+    windows.reset();
+    ResetProgramState();
+    QFile::remove(Path("default.stp"));
+    QFile::remove(SettingsFile());
+  }
 }
 
-TEST_F(InstalledProgramTest, StartUpCompletesWhenNeitherFileCanBeCreated) {
+TEST_F(ProgramFilesTest, AnEarlierSettingsFileBesideTheProgramIsTheStartingPoint) {
+  ASSERT_TRUE(QDir().mkpath(dir.filePath("bin")));
+  WriteAll(Path("shop.stp"), CraftedSetupFile());
+  QByteArray settings(10000, '\0');
+  const QByteArray name = Path("shop.stp").toUtf8();
+  settings[258] = static_cast<char>(name.size());
+  settings.replace(259, name.size(), name);
+  WriteAll(dir.filePath("bin/kardivo-setup.INI"), settings);
+  Start();
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(Main().windowTitle(), kCaption + Path("shop.stp"));
+  EXPECT_EQ(ReadAll(SettingsFile()), settings);
+}
+
+// A default.stp link planted in the folder once made the program create the file it led to (as
+// root, anywhere).
+TEST_F(ProgramFilesTest, CreatesNoDefaultFileThroughALink) {
+  ASSERT_TRUE(QFile::link(dir.filePath("victim"), Path("default.stp")));
+  StartInstalled();
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_TRUE(ui.messages[0].text.contains("symbolic link")) << ui.messages[0].text.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("victim")));
+  EXPECT_TRUE(QFileInfo(Path("default.stp")).isSymLink());
+  ExpectFullySetUp("default.stp");
+}
+
+TEST_F(ProgramFilesTest, StartUpCompletesWhenNeitherFileCanBeCreated) {
   // The configuration folder cannot be made: a plain file stands in its way.
-  WriteAll(Path("config"), "x");
+  ASSERT_TRUE(QDir(dir.filePath("config")).removeRecursively());
+  WriteAll(dir.filePath("config"), "x");
   StartInstalled();
   ASSERT_EQ(ui.messages.size(), 2u);
   EXPECT_TRUE(ui.messages[0].text.startsWith("Cannot create")) << ui.messages[0].text.toStdString();
@@ -157,7 +188,7 @@ TEST_F(InstalledProgramTest, StartUpCompletesWhenNeitherFileCanBeCreated) {
   ExpectFullySetUp("default.stp");
 }
 
-TEST_F(InstalledProgramTest, StartUpCompletesWhenTheNamedSetupFileCannotBeCreated) {
+TEST_F(ProgramFilesTest, StartUpCompletesWhenTheNamedSetupFileCannotBeCreated) {
   QByteArray settings(10000, '\0');
   const QByteArray name = Path("missing-folder/shop.stp").toUtf8();
   settings[258] = static_cast<char>(name.size());
@@ -167,6 +198,35 @@ TEST_F(InstalledProgramTest, StartUpCompletesWhenTheNamedSetupFileCannotBeCreate
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_TRUE(ui.messages[0].text.contains("missing-folder")) << ui.messages[0].text.toStdString();
   ExpectFullySetUp(Path("missing-folder/shop.stp"));
+}
+
+// Closing writes the general settings. When that fails (here: no file may grow at all) the
+// previous file stays as it was, the user is told why, and the window stays open.
+TEST_F(ProgramFilesTest, AClosingThatCannotSaveTheSettingsKeepsTheFileAndTheWindow) {
+  Start();
+  Controls().seMaxChars->setValue(20);
+  Main().Save1Click();
+  ASSERT_TRUE(SaveSetupFileAs(Path("shop.stp")).Succeeded());
+  const QByteArray previous = ReadAll(SettingsFile());
+  Main().show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+  ui.messages.clear();
+  {
+    const ScopedFileSizeLimit no_growth(0);
+    ASSERT_TRUE(no_growth.Holds());
+    EXPECT_FALSE(Main().close());
+  }
+  EXPECT_TRUE(Main().isVisible());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text,
+            QStringLiteral("Cannot write \"%1\": File too large").arg(SettingsFile()));
+  EXPECT_EQ(ReadAll(SettingsFile()), previous) << "byte for byte";
+  EXPECT_EQ(QDir(Path("")).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"default.stp", "kardivo-setup.INI", "shop.stp"}));
+
+  EXPECT_TRUE(Main().close()) << "once the disk has room again";
+  EXPECT_EQ(ReadAll(SettingsFile()).mid(259, Path("shop.stp").toUtf8().size()),
+            Path("shop.stp").toUtf8());
 }
 
 }  // namespace

@@ -384,7 +384,8 @@ TEST_F(DialogKeysTest, KeysTypedIntoTheProgramsDialogsAreNotCaptured) {
     EXPECT_EQ(Preamble(), "") << c.what;
     EXPECT_EQ(Controls().lblTrack2Postamble->text(), "") << c.what;
   }
-  EXPECT_TRUE(QFile::exists(Path("typed.stp"))) << "the name reached the file dialog";
+  EXPECT_TRUE(QFile::exists(QDir(WorkingFolder()).filePath("typed.stp")))
+      << "the name reached the file dialog, which opens in the working folder";
   EXPECT_FALSE(windows->frmAbout->isVisible()) << "Esc reached the About window";
 
   // Keys of the main window are captured, also those that a spin box takes.

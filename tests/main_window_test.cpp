@@ -35,7 +35,7 @@ TEST_F(MainWindowTest, FirstStartCreatesBothFilesAndShowsTheDefaultSetup) {
 
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ReadAll(SettingsFile()).size(), 10000);
-  EXPECT_EQ(ReadAll(Path("default.stp")).size(), 10001) << "in the current directory";
+  EXPECT_EQ(ReadAll(Path("default.stp")).size(), 10001) << "in the configuration folder";
   EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
   Ui::TfrmSettings& c = Controls();
   EXPECT_TRUE(c.cbTrack2->isChecked());

@@ -12,8 +12,7 @@
 
 namespace {
 
-// A program in a folder it cannot write (it does not exist), as an installed program is, with the
-// user's configuration folder in a scratch folder.
+// The user's configuration folder in a scratch folder.
 class SettingsLocationTest : public StateFixture {
  protected:
   void SetUp() override {
@@ -30,42 +29,48 @@ class SettingsLocationTest : public StateFixture {
   const QString installed_program = QStringLiteral("/no/such/folder/kardivo-setup");
 };
 
-TEST_F(SettingsLocationTest, BesideAWritableProgramTheLastThreeCharactersBecomeIni) {
+TEST_F(SettingsLocationTest, TheFilesAreAlwaysInAFolderOfTheirOwnInTheConfigurationFolder) {
+  QDir().mkpath(Path("build"));
   const struct {
     QString program;
     QString settings;
   } kCases[] = {
-      {"setup.exe", "setup.INI"},
-      {"kardivo-setup", "kardivo-setup.INI"},
+      // A folder the program cannot write, as when installed; one it can, as a build folder (or
+      // any folder for root).
+      {installed_program, "kardivo-setup.INI"},
+      {Path("build/kardivo-setup"), "kardivo-setup.INI"},
+      {Path("build/setup.exe"), "setup.INI"},
+      {QDir::current().filePath("kardivo-setup"), "kardivo-setup.INI"},
   };
   for (const auto& c : kCases) {
-    const SettingsLocation location = SettingsLocationFor(Path(c.program));
-    EXPECT_EQ(location.general_settings_file, Path(c.settings));
-    EXPECT_TRUE(location.setup_folder.isEmpty()) << "setup files stay in the current directory";
+    SCOPED_TRACE(c.program.toStdString());
+    const SettingsLocation location = SettingsLocationFor(c.program);
+    EXPECT_EQ(location.general_settings_file, ConfigPath("kardivo-setup/" + c.settings));
+    EXPECT_EQ(location.setup_folder, ConfigPath("kardivo-setup"));
+    EXPECT_TRUE(QDir(location.setup_folder).exists());
   }
-  EXPECT_FALSE(QFile::exists(ConfigPath(""))) << "nothing is made in the configuration folder";
+  EXPECT_TRUE(QDir(Path("build")).isEmpty()) << "nothing beside the program";
 }
 
-TEST_F(SettingsLocationTest, AnInstalledProgramKeepsItsFilesInAFolderOfItsOwn) {
-  const SettingsLocation location = SettingsLocationFor(installed_program);
-  EXPECT_EQ(location.general_settings_file, ConfigPath("kardivo-setup/kardivo-setup.INI"));
-  EXPECT_EQ(location.setup_folder, ConfigPath("kardivo-setup"));
-  EXPECT_TRUE(QDir(location.setup_folder).exists());
-}
+TEST_F(SettingsLocationTest, AnEarlierFileBesideTheProgramIsTheStartingPointOnce) {
+  QDir().mkpath(Path("build"));
+  WriteAll(Path("build/kardivo-setup.INI"), "beside");
+  const QString file = SettingsLocationFor(Path("build/kardivo-setup")).general_settings_file;
+  EXPECT_EQ(ReadAll(file), "beside");
+  EXPECT_EQ(ReadAll(Path("build/kardivo-setup.INI")), "beside") << "copied, not moved";
 
-TEST_F(SettingsLocationTest, AProgramInItsInstallationFolderNeverWritesThere) {
-  // Also when that folder can be written, as root can.
-  const QString program = QDir(InstalledProgramFolder()).filePath("kardivo-setup");
-  const SettingsLocation location = SettingsLocationFor(program);
-  EXPECT_EQ(location.general_settings_file, ConfigPath("kardivo-setup/kardivo-setup.INI"));
-  EXPECT_EQ(location.setup_folder, ConfigPath("kardivo-setup"));
+  WriteAll(file, "current");
+  WriteAll(Path("build/kardivo-setup.INI"), "changed beside");
+  SettingsLocationFor(Path("build/kardivo-setup"));
+  EXPECT_EQ(ReadAll(file), "current") << "read only while the folder has no file of its own";
 }
 
 TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnce) {
   QDir().mkpath(ConfigPath(""));
   WriteAll(ConfigPath("kardivo-setup.INI"), "earlier");
-  const QString file = SettingsLocationFor(installed_program).general_settings_file;
-  EXPECT_EQ(ReadAll(file), "earlier");
+  WriteAll(Path("kardivo-setup.INI"), "beside");
+  const QString file = SettingsLocationFor(Path("kardivo-setup")).general_settings_file;
+  EXPECT_EQ(ReadAll(file), "earlier") << "before one beside the program";
   EXPECT_FALSE(QFile::exists(ConfigPath("kardivo-setup.INI")));
 
   // Once the folder has its own file, a stray flat file is left alone.

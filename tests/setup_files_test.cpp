@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <cstring>
+#include <functional>
 
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/files.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/state_fixture.h"
+#include "tests/support/write_limits.h"
 
 namespace {
 
@@ -256,6 +262,200 @@ TEST_F(SetupFilesTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
   }
   State().global_vars.general_settings_file_path_name = Path("pipe.stp");
   EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Refused);
+}
+
+// Saves that cannot write every byte: the previous file must stay byte for byte, nothing else may
+// be left in its folder, and the failure must be told.
+class FailedWriteTest : public SetupFilesTest {
+ protected:
+  struct Kind {
+    const char* what;
+    QString file_name;
+    std::function<FileOutcome()> save;
+    FileStatus status;
+    qint64 record_size;
+  };
+
+  // What a save in a child left: the outcome, the file, the names in its folder.
+  struct Report {
+    QString not_run;
+    int status = -1;
+    QString message;
+    QByteArray file;
+    QStringList folder;
+  };
+
+  static QList<Kind> Kinds() {
+    return {
+        {"setup file", "shop.stp", [] { return SaveSetupFile(); }, FileStatus::ShortWrite,
+         qint64{sizeof(T_setup_data)}},
+        {"general settings", "kardivo-setup.INI", [] { return SaveGeneralSettings(); },
+         FileStatus::Refused, qint64{sizeof(T_general_settings)}},
+    };
+  }
+
+  // A setup file that falls short is told in the specified words, anything else with the
+  // system's reason.
+  static QString MessageStart(const Kind& kind, const QString& path) {
+    return kind.status == FileStatus::ShortWrite
+               ? kWriteErrorMessage
+               : QStringLiteral("Cannot write \"%1\": ").arg(path);
+  }
+
+  // Points the program at the file, which holds other bytes than those a save writes.
+  static QByteArray UsePreviousFile(const QString& path) {
+    const QByteArray previous = CraftedSetupFile();
+    StringToShortStr(path, State().general_settings.setup_file_name);
+    State().global_vars.general_settings_file_path_name = path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size()) return {};
+    return previous;
+  }
+
+  static QByteArray Encode(const FileOutcome& saved, const QString& path) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << QString() << int(saved.status) << saved.message << ReadAll(path)
+        << QDir(QFileInfo(path).path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    return bytes;
+  }
+  static QByteArray NotRun(const QString& why) {
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << why;
+    return bytes;
+  }
+  static Report Decode(const std::optional<QByteArray>& bytes) {
+    Report report;
+    if (!bytes) {
+      report.not_run = QStringLiteral("the child did not end normally");
+      return report;
+    }
+    QDataStream in(*bytes);
+    in >> report.not_run;
+    if (report.not_run.isEmpty())
+      in >> report.status >> report.message >> report.file >> report.folder;
+    return report;
+  }
+
+  static void ExpectFailedAndUntouched(const Report& report, const Kind& kind, const QString& path,
+                                       const QByteArray& previous, const QStringList& folder) {
+    EXPECT_EQ(report.status, int(kind.status));
+    EXPECT_TRUE(report.message.startsWith(MessageStart(kind, path)))
+        << report.message.toStdString();
+    EXPECT_EQ(report.file.size(), previous.size());
+    EXPECT_TRUE(report.file == previous) << "the previous file, byte for byte";
+    EXPECT_EQ(report.folder, folder) << "no half-written file left behind";
+  }
+};
+
+TEST_F(FailedWriteTest, AFileThatCannotGrowLeavesThePreviousFileAndIsTold) {
+  for (const Kind& kind : Kinds()) {
+    ASSERT_TRUE(QDir().mkpath(Path(kind.what)));
+    const QString path = Path(QStringLiteral("%1/%2").arg(kind.what, kind.file_name));
+    // Nothing at all, one block, and all but the last byte.
+    for (const rlim_t limit : {rlim_t{0}, rlim_t{4096}, rlim_t(kind.record_size - 1)}) {
+      SCOPED_TRACE(std::string(kind.what) + ", files limited to " + std::to_string(limit));
+      const QByteArray previous = UsePreviousFile(path);
+      ASSERT_FALSE(previous.isEmpty());
+      const Report report = Decode(RunInChild([&] {
+        if (!LimitFileSize(limit)) return NotRun(QStringLiteral("no file-size limit"));
+        return Encode(kind.save(), path);
+      }));
+      ASSERT_TRUE(report.not_run.isEmpty()) << report.not_run.toStdString();
+      ExpectFailedAndUntouched(report, kind, path, previous, {kind.file_name});
+      if (kind.status == FileStatus::Refused) {
+        EXPECT_TRUE(report.message.endsWith("File too large")) << report.message.toStdString();
+      }
+    }
+  }
+}
+
+// As root (CI runs so): a real file system with no space left, mounted where only the child sees
+// it.
+TEST_F(FailedWriteTest, AFullDiskLeavesThePreviousFileAndIsTold) {
+  const QString kMountRefused = QStringLiteral("mount refused: ");
+  const QString mount_point = Path("tmpfs");
+  ASSERT_TRUE(QDir().mkpath(mount_point));
+  for (const Kind& kind : Kinds()) {
+    SCOPED_TRACE(kind.what);
+    const QString path = QDir(mount_point).filePath(kind.file_name);
+    const Report report = Decode(RunInChild([&] {
+      if (const QString why = MountPrivateTmpfs(mount_point, 64 * 1024); !why.isEmpty())
+        return NotRun(kMountRefused + why);
+      if (UsePreviousFile(path).isEmpty())
+        return NotRun(QStringLiteral("no previous file on the tmpfs"));
+      if (const QString why = FillToTheBrim(mount_point); !why.isEmpty()) return NotRun(why);
+      return Encode(kind.save(), path);
+    }));
+    if (report.not_run.startsWith(kMountRefused)) {
+      GTEST_SKIP() << "a tmpfs needs root: " << report.not_run.toStdString();
+    }
+    ASSERT_TRUE(report.not_run.isEmpty()) << report.not_run.toStdString();
+    ExpectFailedAndUntouched(report, kind, path, CraftedSetupFile(), {"filler", kind.file_name});
+    if (kind.status == FileStatus::Refused) {
+      EXPECT_TRUE(report.message.endsWith("No space left on device"))
+          << report.message.toStdString();
+    }
+  }
+}
+
+// What a save does with a name that is not a plain file: it never creates a file through a link,
+// nor writes through a link that another user made or to anything but a regular file.
+TEST_F(SetupFilesTest, SavesCreateNothingThroughALinkAndReplaceOnlyRegularFiles) {
+  ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.stp")).constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(Path("victim"), Path("dangling.stp")));
+  WriteAll(Path("theirs-target"), "theirs");
+  ASSERT_TRUE(QFile::link(Path("theirs-target"), Path("theirs.stp")));
+  const bool other_owner =
+      ::lchown(QFile::encodeName(Path("theirs.stp")).constData(), 65534, 65534) == 0 &&
+      ::geteuid() != 65534;
+  const struct {
+    QString name;
+    QString reason;
+  } kCases[] = {
+      {"dangling.stp", "it is a symbolic link to a file that does not exist"},
+      {"pipe.stp", "it is a named pipe (FIFO), not a regular file"},
+      {"theirs.stp", "it is a symbolic link that belongs to another user"},
+  };
+  for (const auto& c : kCases) {
+    if (c.name == "theirs.stp" && !other_owner) continue;  // Only root can give a link away.
+    SCOPED_TRACE(c.name.toStdString());
+    UseSetupFile(c.name);
+    State().global_vars.general_settings_file_path_name = Path(c.name);
+    for (const FileOutcome& refused : {SaveSetupFile(), SaveGeneralSettings()}) {
+      EXPECT_EQ(refused.status, FileStatus::Refused);
+      EXPECT_TRUE(refused.message.contains(c.reason)) << refused.message.toStdString();
+    }
+  }
+  // At start-up a missing file is created with the defaults: not through a link.
+  UseSetupFile("dangling.stp");
+  State().global_vars.general_settings_file_path_name = Path("dangling.stp");
+  EXPECT_EQ(LoadSetupFile().status, FileStatus::Refused);
+  EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Refused);
+  EXPECT_FALSE(QFileInfo::exists(Path("victim"))) << "nothing created through the link";
+  EXPECT_TRUE(QFileInfo(Path("dangling.stp")).isSymLink());
+  EXPECT_EQ(ReadAll(Path("theirs-target")), "theirs");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{"dangling.stp", "pipe.stp", "theirs-target", "theirs.stp"}))
+      << "no half-written file left behind";
+}
+
+// A link the user made to a setup file kept elsewhere keeps working: the file it leads to is
+// replaced, and the link stays.
+TEST_F(SetupFilesTest, ASaveThroughTheUsersOwnLinkReplacesTheFileItLeadsTo) {
+  QDir().mkpath(Path("elsewhere"));
+  WriteAll(Path("elsewhere/shop.stp"), CraftedSetupFile());
+  ASSERT_TRUE(QFile::link(Path("elsewhere/shop.stp"), Path("shop.stp")));
+  UseSetupFile("shop.stp");
+  ASSERT_TRUE(LoadSetupFile().Succeeded());
+  State().setup_data.max_chars = 20;
+
+  ASSERT_TRUE(SaveSetupFile().Succeeded());
+
+  EXPECT_TRUE(QFileInfo(Path("shop.stp")).isSymLink());
+  EXPECT_EQ(ReadAll(Path("elsewhere/shop.stp")), BytesOf(State().setup_data));
+  EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files | QDir::Hidden), QStringList{"shop.stp"});
 }
 
 }  // namespace

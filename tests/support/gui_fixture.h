@@ -14,14 +14,20 @@
 #include "tests/support/fake_ui.h"
 #include "ui_settings.h"
 
-// The real windows of a run, started in a scratch folder that is also the current directory, with
-// the recording user interface in place of message boxes and dialogs.
+// The real windows of a run, with the recording user interface in place of message boxes and
+// dialogs. Everything is in a scratch folder: the user's configuration folder (config/), where the
+// program keeps its files (Path), the program's folder (bin/) and an empty current directory
+// (work/).
 class GuiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
+    previous_config_home = qEnvironmentVariable("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    ASSERT_TRUE(QDir().mkpath(Path("")));
+    ASSERT_TRUE(QDir().mkpath(WorkingFolder()));
     previous_dir = QDir::currentPath();
-    QDir::setCurrent(dir.path());
+    QDir::setCurrent(WorkingFolder());
     ResetProgramState();
   }
 
@@ -29,6 +35,10 @@ class GuiFixture : public ::testing::Test {
     windows.reset();
     ResetProgramState();
     QDir::setCurrent(previous_dir);
+    if (previous_config_home.isEmpty())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", QFile::encodeName(previous_config_home));
   }
 
   void Start() { StartAs(ProgramFile()); }
@@ -38,9 +48,11 @@ class GuiFixture : public ::testing::Test {
         window_waits != nullptr ? *window_waits : RealWaits());
   }
 
-  QString ProgramFile() const { return dir.filePath("kardivo-setup"); }
-  QString SettingsFile() const { return dir.filePath("kardivo-setup.INI"); }
-  QString Path(const QString& name) const { return dir.filePath(name); }
+  QString ProgramFile() const { return dir.filePath("bin/kardivo-setup"); }
+  QString SettingsFile() const { return Path("kardivo-setup.INI"); }
+  // In the program's own folder, where setup files named without a folder are.
+  QString Path(const QString& name) const { return dir.filePath("config/kardivo-setup/" + name); }
+  QString WorkingFolder() const { return dir.filePath("work"); }
   TfrmSettings& Main() { return *windows->frmSettings; }
   Ui::TfrmSettings& Controls() { return windows->frmSettings->Controls(); }
 
@@ -51,5 +63,6 @@ class GuiFixture : public ::testing::Test {
   Waits* window_waits = nullptr;
   QTemporaryDir dir;
   QString previous_dir;
+  QString previous_config_home;
   std::unique_ptr<ApplicationWindows> windows;
 };
