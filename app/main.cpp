@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 
 #include "app/application_windows.h"
@@ -13,15 +14,23 @@
 
 namespace {
 
+// Help that could not be written is no success.
 int Answer(const SetupCommandLine& command_line) {
   std::FILE* stream = *command_line.exit_status == 0 ? stdout : stderr;
-  std::fputs(command_line.text.toLocal8Bit().constData(), stream);
+  const bool written = std::fputs(command_line.text.toLocal8Bit().constData(), stream) >= 0 &&
+                       std::fflush(stream) == 0;
+  if (!written && *command_line.exit_status == 0) {
+    std::perror("kardivo-setup: cannot write the output");
+    return 1;
+  }
   return *command_line.exit_status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Over a file-size limit a write fails and is reported, instead of the signal ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Help and version are answered before Qt starts, so that they need no display.
   QStringList raw_args;
   for (int i = 0; i < argc; ++i) raw_args << QString::fromLocal8Bit(argv[i]);

@@ -79,6 +79,17 @@ TEST(SetupCommandLineTest, BothProgramsTellTheirVersionWithoutADisplay) {
   EXPECT_EQ(cli.out, "kardivo " KARDIVO_VERSION "\n");
 }
 
+TEST(SetupCommandLineTest, HelpThatCannotBeWrittenIsAFailure) {
+  for (const char* option : {"--help", "--version"}) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(KARDIVO_SETUP, {QString::fromLatin1(option)});
+    ASSERT_TRUE(process.waitForFinished(60000)) << option;
+    EXPECT_EQ(process.exitCode(), 1) << option;
+    EXPECT_TRUE(process.readAllStandardError().contains("No space left on device")) << option;
+  }
+}
+
 TEST(SetupCommandLineTest, AnUnknownOptionEndsTheProgramWithStatusOneBeforeAnyWindow) {
   QProcess process;
   process.start(KARDIVO_SETUP, {"--bogus"});
