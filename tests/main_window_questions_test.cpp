@@ -25,6 +25,12 @@ QByteArray ShownAsItIsSetupFile() {
   return file;
 }
 
+// The byte at `offset` of the file, or -1 when the file is shorter.
+int ByteAt(const QString& path, int offset) {
+  const QByteArray bytes = ReadAll(path);
+  return offset < bytes.size() ? static_cast<uint8_t>(bytes[offset]) : -1;
+}
+
 FakeUi::Message Question(const QString& text) { return {FakeUi::Message::Question, text}; }
 
 QString SaveChanges(const QString& file) { return "Save changes to " + file + "?"; }
@@ -255,13 +261,13 @@ TEST_P(RejectedFileTest, SaveAsksAndNoKeepsTheFileAndOpensSaveAs) {
   EXPECT_EQ(ui.messages, std::vector{Question(ReplaceRejected(Path("old.stp")))});
   ExpectTheOldFileKept();
   EXPECT_TRUE(ui.save_names.empty()) << "Save As opened";
-  EXPECT_EQ(ReadAll(Path("new.stp")).at(265), 25);
+  EXPECT_EQ(ByteAt(Path("new.stp"), 265), 25);
   EXPECT_EQ(Main().windowTitle(), kCaption + Path("new.stp"));
 
   Controls().seMaxChars->setValue(26);
   EXPECT_TRUE(Main().Save1Click());
   EXPECT_EQ(ui.messages.size(), 1u) << "the new current file is saved without a question";
-  EXPECT_EQ(ReadAll(Path("new.stp")).at(265), 26);
+  EXPECT_EQ(ByteAt(Path("new.stp"), 265), 26);
   ExpectTheOldFileKept();
 }
 

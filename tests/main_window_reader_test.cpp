@@ -267,7 +267,9 @@ TEST_P(AnswerDuringARunTest, TheQuestionComesFirstAndOnlyAConfirmedCloseAbortsTh
   EXPECT_EQ(Main().isVisible(), !closes);
   EXPECT_EQ(State().global_vars.f_do_close_app, closes);
   EXPECT_EQ(State().programming_busy, 0);
-  EXPECT_EQ(ReadAll(Path("default.stp")).at(264), c.saved_min_chars);
+  const QByteArray saved = ReadAll(Path("default.stp"));
+  ASSERT_EQ(saved.size(), 10001);
+  EXPECT_EQ(saved[264], c.saved_min_chars);
 }
 
 INSTANTIATE_TEST_SUITE_P(
