@@ -78,8 +78,9 @@ void FormTransfer::SetupToForm() {
   ShowSetupCaption();
 }
 
-void FormTransfer::FormToSetup() {
-  T_setup_data& setup = State().setup_data;
+void FormTransfer::FormToSetup() { FormToSetup(State().setup_data); }
+
+void FormTransfer::FormToSetup(T_setup_data& setup) {
   Ui::TfrmSettings& ui = controls_;
   for (const FlagControl& flag : kFlags)
     setup.*flag.field = (ui.*flag.control)->isChecked() ? 1 : 0;

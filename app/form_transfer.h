@@ -1,6 +1,7 @@
 #pragma once
 
 class QWidget;
+struct T_setup_data;
 namespace Ui {
 class TfrmSettings;
 }
@@ -15,6 +16,9 @@ class FormTransfer {
   // The record into the controls, and the caption.
   void SetupToForm();
   void FormToSetup();
+  // The controls into `setup`, a record that starts as a copy of the program's: what Save would
+  // write, without touching the program's record.
+  void FormToSetup(T_setup_data& setup);
   void ShowSetupCaption();
 
  private:

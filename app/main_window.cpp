@@ -102,7 +102,7 @@ void TfrmSettings::InitMainWindow(const QString& program_file) {
   Report(LoadGeneralSettings());
   if (state.general_settings.setup_file_name.length == 0)
     StringToShortStr(kDefaultSetupFileName, state.general_settings.setup_file_name);
-  Report(LoadSetupFile());
+  ReportSetupFileLoad(LoadSetupFile());
   SetupToForm();
   state.global_vars.f_do_close_app = false;
   state.global_vars.last_edit_selected = 1;
@@ -152,6 +152,8 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmSettings::FormCloseQuery() {
+  // Asked first, also during a programming run: the run goes on unless the window really closes.
+  if (!AskAboutUnsavedChanges()) return false;
   State().global_vars.f_do_close_app = true;
   const FileOutcome saved = SaveGeneralSettings();
   Report(saved);
@@ -160,6 +162,7 @@ bool TfrmSettings::FormCloseQuery() {
 }
 
 void TfrmSettings::Exit1Click() {
+  if (!AskAboutUnsavedChanges()) return;
   // Ends the event loop without a close request: the general-settings file is not written.
   QCoreApplication::exit(0);
 }

@@ -45,11 +45,12 @@ class TfrmSettings : public QMainWindow {
   void SetupToForm();
   void FormToSetup();
 
-  // Menu commands.
+  // Menu commands. Close, Exit, New and Open first ask about unsaved changes; Save and Save As
+  // return whether the setup was written.
   void New1Click();
   void Open1Click();
-  void Save1Click();
-  void SaveAs1Click();
+  bool Save1Click();
+  bool SaveAs1Click();
   void Exit1Click();
   void Custom1Click();
   void PredefinedSetup1Click();
@@ -83,6 +84,14 @@ class TfrmSettings : public QMainWindow {
   void ConnectMenu();
   // Shows the message of a file operation that has one; true when the operation succeeded.
   bool Report(const FileOutcome& outcome);
+  // Reports start-up's load of the current setup file, and keeps it from being replaced without a
+  // question when it is there but was not loaded.
+  void ReportSetupFileLoad(const FileOutcome& loaded);
+  // Whether Save would write other bytes than the current setup file holds.
+  bool HasUnsavedChanges();
+  // Before a command drops the window's setup: when there are unsaved changes, asks whether to
+  // save them. True when the command may go on: nothing unsaved, Discard, or a save that worked.
+  bool AskAboutUnsavedChanges();
   // Disables this window while `window` shows, keeps events flowing, then takes the focus back.
   void RunWhileShown(QWidget* window);
 
@@ -95,6 +104,9 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<FormTransfer> form_transfer_;
   std::unique_ptr<SequenceEditing> sequence_editing_;
   bool placed_ = false;
+  // The setup file that start-up could not load (absolute path): Save asks before replacing it,
+  // until the user answers Yes or an Open or Save As makes another file current.
+  QString rejected_setup_file_;
   TfrmAbout* about_ = nullptr;
   TformTestKeys* test_keys_ = nullptr;
 

@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <vector>
 
+#include "app/file_questions.h"
 #include "app/language.h"
 
 namespace {
@@ -62,6 +63,8 @@ constexpr ComposedMessage kComposedMessages[] = {
                        "it in again."),
      0},
     {QT_TRANSLATE_NOOP("Messages", "%1 is not there: the device has gone."), 0},
+    {kSaveChangesShape, 0},
+    {kReplaceRejectedFileShape, 0},
     {QT_TRANSLATE_NOOP("Messages", "%1 is not a HID device node."), 0},
     {QT_TRANSLATE_NOOP("Messages", "%1 cannot be opened: %2."), 0},
     {QT_TRANSLATE_NOOP("Messages",

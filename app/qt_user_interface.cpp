@@ -4,6 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <initializer_list>
+#include <utility>
 
 #include "app/application_title.h"
 #include "app/message_texts.h"
@@ -24,6 +27,23 @@ QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, con
   QMessageBox box(icon, ApplicationTitle(), DisplayText(TranslatedMessage(text)), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   if (!detail.isEmpty()) box.setDetailedText(detail);
+  return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+// A question about the user's files: its buttons carry the program's own words (the platform's
+// might say "Close without Saving" for a New or an Open). Escape, and closing the box, give
+// `safe_answer`: the one that changes nothing.
+QMessageBox::StandardButton AskFileQuestion(
+    QWidget* parent, const QString& text,
+    const std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>>& buttons,
+    QMessageBox::StandardButton default_answer, QMessageBox::StandardButton safe_answer) {
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), DisplayText(TranslatedMessage(text)),
+                  QMessageBox::NoButton, parent);
+  box.setTextFormat(Qt::PlainText);
+  for (const auto& [button, label] : buttons)
+    box.addButton(button)->setText(QCoreApplication::translate("QtUserInterface", label));
+  box.setDefaultButton(default_answer);
+  box.setEscapeButton(safe_answer);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -54,6 +74,28 @@ void QtUserInterface::ShowInformation(const QString& text) {
 bool QtUserInterface::AskOkCancel(const QString& text) {
   return ShowBox(dialog_parent_, QMessageBox::Critical, text,
                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+bool QtUserInterface::AskYesNo(const QString& text) {
+  return AskFileQuestion(dialog_parent_, text,
+                         {{QMessageBox::Yes, QT_TRANSLATE_NOOP("QtUserInterface", "&Yes")},
+                          {QMessageBox::No, QT_TRANSLATE_NOOP("QtUserInterface", "&No")}},
+                         QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+UserInterface::SaveChangesAnswer QtUserInterface::AskSaveChanges(const QString& text) {
+  switch (AskFileQuestion(dialog_parent_, text,
+                          {{QMessageBox::Save, QT_TRANSLATE_NOOP("QtUserInterface", "&Save")},
+                           {QMessageBox::Discard, QT_TRANSLATE_NOOP("QtUserInterface", "&Discard")},
+                           {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QtUserInterface", "Cancel")}},
+                          QMessageBox::Save, QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+      return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+      return SaveChangesAnswer::Discard;
+    default:
+      return SaveChangesAnswer::Cancel;
+  }
 }
 
 QString QtUserInterface::AskOpenSetupFile() {

@@ -17,6 +17,8 @@ class QtUserInterface : public UserInterface {
   void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
+  SaveChangesAnswer AskSaveChanges(const QString& text) override;
   QString AskOpenSetupFile() override;
   QString AskSaveSetupFile() override;
   void Beep() override;

@@ -28,6 +28,8 @@ class QuietUi : public UserInterface {
   void ShowErrorBox(const QString& text, const QString&) override { errors += text + u'\n'; }
   void ShowInformation(const QString&) override {}
   bool AskOkCancel(const QString&) override { return false; }
+  bool AskYesNo(const QString&) override { return false; }
+  SaveChangesAnswer AskSaveChanges(const QString&) override { return SaveChangesAnswer::Cancel; }
   QString AskOpenSetupFile() override { return {}; }
   QString AskSaveSetupFile() override { return {}; }
   void Beep() override {}

@@ -20,6 +20,8 @@ class TerminalUi : public UserInterface {
   void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString&) override { return false; }
+  bool AskYesNo(const QString&) override { return false; }
+  SaveChangesAnswer AskSaveChanges(const QString&) override { return SaveChangesAnswer::Cancel; }
   QString AskOpenSetupFile() override { return {}; }
   QString AskSaveSetupFile() override { return {}; }
   void Beep() override {}

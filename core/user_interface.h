@@ -18,6 +18,14 @@ class UserInterface {
   virtual void ShowInformation(const QString& text) = 0;
   // Modal box with the error icon, OK and Cancel; true when the answer is OK.
   virtual bool AskOkCancel(const QString& text) = 0;
+  // Modal box with the warning icon, Yes and No; true when the answer is Yes. No is the answer
+  // that changes nothing: the default, and what closing the box means.
+  virtual bool AskYesNo(const QString& text) = 0;
+
+  enum class SaveChangesAnswer { Save, Discard, Cancel };
+  // Modal box with the warning icon, Save (the default), Discard and Cancel, asked before unsaved
+  // changes would be dropped. Closing the box means Cancel.
+  virtual SaveChangesAnswer AskSaveChanges(const QString& text) = 0;
 
   // File dialogs of the main window; an empty result means the user cancelled.
   virtual QString AskOpenSetupFile() = 0;

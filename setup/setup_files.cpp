@@ -61,13 +61,6 @@ FileOutcome ReadFileInto(const QString& path, void* buffer, qint64 size, qint64&
   return {};
 }
 
-// A name without a folder is found in the setup folder, when the program has one.
-QString SetupFilePath(const QString& name) {
-  const QString& folder = State().setup_folder;
-  if (folder.isEmpty() || QFileInfo(name).fileName() != name) return name;
-  return QDir(folder).filePath(name);
-}
-
 bool VersionAccepted(const T_setup_data& record) {
   const int compared = std::min<int>(record.version_compare_length, record.version.length);
   const QByteArray version(reinterpret_cast<const char*>(record.version.chars), compared);
@@ -137,6 +130,20 @@ FileOutcome SaveGeneralSettings() {
   return saved;
 }
 
+QString CurrentSetupFilePath() {
+  const QString name = CurrentSetupFileName();
+  const QString& folder = State().setup_folder;
+  if (folder.isEmpty() || QFileInfo(name).fileName() != name) return name;
+  return QDir(folder).filePath(name);
+}
+
+bool CurrentSetupFileHolds(const T_setup_data& record) {
+  auto file = std::make_unique<T_setup_data>();
+  qint64 read = 0;
+  return ReadFileInto(CurrentSetupFilePath(), file.get(), sizeof record, read).Succeeded() &&
+         read == qint64{sizeof record} && std::memcmp(file.get(), &record, sizeof record) == 0;
+}
+
 QString CurrentSetupFileName() {
   return ShortStrToString(State().general_settings.setup_file_name);
 }
@@ -154,7 +161,7 @@ FileOutcome ReadSetupFile(const QString& path, T_setup_data& record) {
 }
 
 FileOutcome LoadSetupFile() {
-  const QString name = SetupFilePath(CurrentSetupFileName());
+  const QString name = CurrentSetupFilePath();
   SetDefaultSetup();
   if (!QFileInfo::exists(name)) {
     if (FileOutcome saved = SaveSetupFile(); !saved.Succeeded()) return saved;
@@ -166,7 +173,7 @@ FileOutcome LoadSetupFile() {
 FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
   FileOutcome saved =
-      ReplaceFileContents(SetupFilePath(CurrentSetupFileName()), &setup, sizeof setup);
+      ReplaceFileContents(CurrentSetupFilePath(), &setup, sizeof setup);
   if (saved.status == FileStatus::ShortWrite) saved.message = kWriteErrorMessage;
   return saved;
 }

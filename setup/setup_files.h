@@ -49,6 +49,12 @@ FileOutcome SaveSetupFileAs(const QString& name);
 
 // The current setup file name as text.
 QString CurrentSetupFileName();
+// Where the current setup file is: a name without a folder is found in the setup folder.
+QString CurrentSetupFilePath();
+// Whether the current setup file already holds `record`, byte for byte, so that saving it would
+// change nothing. A file that is missing, cannot be read or is shorter than a record does not.
+// Bytes past the record are no part of a setup and are not compared.
+bool CurrentSetupFileHolds(const T_setup_data& record);
 
 // Reads a setup file with the checks of LoadSetupFile, without touching any program-wide record
 // or file; record changes only when the file is accepted.

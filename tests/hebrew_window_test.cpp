@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,8 +18,10 @@
 #include "app/about_window.h"
 #include "app/application_title.h"
 #include "app/command_line.h"
+#include "app/file_questions.h"
 #include "app/language.h"
 #include "app/message_texts.h"
+#include "app/qt_user_interface.h"
 #include "app/status.h"
 #include "keyboard/touch_keyboard.h"
 #include "keys/sequence_encoder.h"
@@ -32,6 +35,7 @@
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
+#include "tests/support/when_shown.h"
 
 namespace {
 
@@ -306,6 +310,13 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
            "Verify error in data write to USB Kardivo III\r\rMemory 4 Written41 Read=42"),
        QStringLiteral("שגיאת אימות בכתיבת נתונים אל USB Kardivo III\r\rזיכרון %1: נכתב %2, נקרא %3")
            .arg(kept("4"), kept("41"), kept("42"))},
+      {SaveChangesQuestion(QStringLiteral("/tmp/x.stp")),
+       QStringLiteral("לשמור את השינויים ב-%1?").arg(kept("/tmp/x.stp"))},
+      {ReplaceRejectedFileQuestion(QStringLiteral("default.stp")),
+       QStringLiteral("לא ניתן היה לטעון את קובץ ההגדרות \"%1\" בהפעלת התוכנית, והחלון נפתח עם "
+                      "הגדרות ברירת המחדל. להחליף את הקובץ הזה בהגדרות המוצגות?\r\rבחירה "
+                      "ב\"לא\" משאירה את הקובץ כפי שהוא ומאפשרת לשמור בשם אחר.")
+           .arg(kept("default.stp"))},
       {QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
        QStringLiteral("שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.")},
       {QStringLiteral("User Abort!! Not all data was programmed !!!"),
@@ -316,6 +327,34 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
   for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.hebrew);
   InstallLanguage(QStringLiteral("en"));
   for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.english);
+}
+
+// The questions about the user's files name their answers in Hebrew, whether or not the system
+// has Qt's own Hebrew texts.
+TEST_F(HebrewWindowTest, TheFileQuestionsAreAskedInHebrew) {
+  QtUserInterface user;
+  QString text;
+  QStringList labels;
+  const WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+    text = box.text();
+    labels.clear();
+    for (const QAbstractButton* button : box.buttons()) labels << button->text();
+    labels.sort();
+    // The answer that changes nothing.
+    QAbstractButton* cancel = box.button(QMessageBox::Cancel);
+    (cancel != nullptr ? cancel : box.button(QMessageBox::No))->click();
+  });
+  const QString file = QStringLiteral("/tmp/x.stp");
+
+  EXPECT_EQ(user.AskSaveChanges(SaveChangesQuestion(file)),
+            UserInterface::SaveChangesAnswer::Cancel);
+  EXPECT_EQ(text, TranslatedMessage(SaveChangesQuestion(file)));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("&ללא שמירה"), QStringLiteral("&שמירה"),
+                                 QStringLiteral("ביטול")}));
+
+  EXPECT_FALSE(user.AskYesNo(ReplaceRejectedFileQuestion(file)));
+  EXPECT_EQ(text, TranslatedMessage(ReplaceRejectedFileQuestion(file)).replace(u'\r', u'\n'));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("&כן"), QStringLiteral("&לא")}));
 }
 
 // Every message the window's commands and a programming run bring up, as the core writes it,

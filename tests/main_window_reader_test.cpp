@@ -22,7 +22,9 @@
 #include "reader/hid_device_controller.h"
 #include "reader/programming.h"
 #include "tests/support/fake_hid_source.h"
+#include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/program_end.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/when_shown.h"
@@ -31,6 +33,7 @@ namespace {
 
 const QString kCompleted =
     QStringLiteral("USB Kardivo III programming completed ok.                          ");
+const QString kUserAbort = QStringLiteral("User Abort!! Not all data was programmed !!!");
 
 class MainWindowReaderTest : public GuiFixture {
  protected:
@@ -223,6 +226,61 @@ INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringARunTest,
                          ::testing::Values(CloseCase{"SettlePause", true, 1},
                                            CloseCase{"TenthByte", false, 10}),
                          [](const auto& test) { return std::string(test.param.name); });
+
+// The answer to the unsaved-changes question when the window is closed during a run.
+struct AnswerDuringARunCase {
+  const char* name;
+  UserInterface::SaveChangesAnswer answer;
+  QString outcome;   // what the run tells the user at its end
+  int transactions;  // the frame under way when the window was closed is still sent
+  uint8_t saved_min_chars;
+};
+
+class AnswerDuringARunTest : public MainWindowReaderTest,
+                             public ::testing::WithParamInterface<AnswerDuringARunCase> {};
+
+TEST_P(AnswerDuringARunTest, TheQuestionComesFirstAndOnlyAConfirmedCloseAbortsTheRun) {
+  const AnswerDuringARunCase& c = GetParam();
+  StartWithDevices(1);
+  Main().show();
+  Controls().seMinChars->setValue(7);
+  ui.save_changes_answers = {c.answer};
+  QString question;
+  bool busy_at_question = false;
+  ui.on_message = [&](const FakeUi::Message& message) {
+    if (message.kind != FakeUi::Message::Question) return;
+    question = message.text;
+    busy_at_question = State().programming_busy != 0;
+  };
+  waits.on_wait = [this](int n) {
+    if (n == 10) Main().close();  // while the tenth byte is being written
+  };
+
+  const bool ended = EndsTheProgram([this] { ClickProgram(); });
+
+  EXPECT_EQ(question, "Save changes to default.stp?");
+  EXPECT_TRUE(busy_at_question);
+  EXPECT_EQ(ui.Texts().last(), c.outcome);
+  EXPECT_EQ(readers.front()->TransactionCount(), c.transactions);
+  const bool closes = c.answer != UserInterface::SaveChangesAnswer::Cancel;
+  EXPECT_EQ(ended, closes) << "the program ends after a confirmed close's run";
+  EXPECT_EQ(Main().isVisible(), !closes);
+  EXPECT_EQ(State().global_vars.f_do_close_app, closes);
+  EXPECT_EQ(State().programming_busy, 0);
+  const QByteArray saved = ReadAll(Path("default.stp"));
+  ASSERT_EQ(saved.size(), 10001);
+  EXPECT_EQ(saved[264], c.saved_min_chars);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerDuringARunTest,
+    ::testing::Values(AnswerDuringARunCase{"Cancel", UserInterface::SaveChangesAnswer::Cancel,
+                                           kCompleted, 106, 1},
+                      AnswerDuringARunCase{"Discard", UserInterface::SaveChangesAnswer::Discard,
+                                           kUserAbort, 10, 1},
+                      AnswerDuringARunCase{"Save", UserInterface::SaveChangesAnswer::Save,
+                                           kUserAbort, 10, 7}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainWindowReaderTest, TheDetectedNoticeStaysWhileTheMenusAreUsed) {
   StartWithDevices();

@@ -19,15 +19,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("Orvel USB Kardivo III Setup V2.11 - ");
 
-// A general-settings file that names `setup_file`.
-QByteArray GeneralSettingsNaming(const QString& setup_file) {
-  QByteArray bytes(10000, '\0');
-  const QByteArray name = setup_file.toUtf8();
-  bytes[258] = static_cast<char>(name.size());
-  bytes.replace(259, name.size(), name);
-  return bytes;
-}
-
 using MainWindowTest = GuiFixture;
 
 TEST_F(MainWindowTest, FirstStartCreatesBothFilesAndShowsTheDefaultSetup) {
@@ -118,6 +109,7 @@ TEST_F(MainWindowTest, NewShowsTheDefaultsUnderDefaultStpAndWritesNothing) {
   Start();
   Controls().lblTrack2Preamble->setText("<Enter>");
   Controls().cbTransmCheckSum->setChecked(true);
+  ui.save_changes_answers = {UserInterface::SaveChangesAnswer::Discard};
 
   Main().New1Click();
 
@@ -142,13 +134,17 @@ TEST_F(MainWindowTest, OpenShowsTheFileAndARejectedOrCancelledOpenChangesNothing
   EXPECT_EQ(Controls().seMaxChars->value(), 22);
 
   Controls().seMaxChars->setValue(30);
+  // The edit is not saved; the question about it is answered Discard.
+  ui.save_changes_answers = {UserInterface::SaveChangesAnswer::Discard,
+                             UserInterface::SaveChangesAnswer::Discard};
+  const QString question = "Save changes to " + Path("good.stp") + "?";
   Main().Open1Click();  // rejected
-  EXPECT_EQ(ui.Texts(), QStringList{"Old setup file. Started with default"});
+  EXPECT_EQ(ui.Texts(), (QStringList{question, "Old setup file. Started with default"}));
   EXPECT_EQ(Main().windowTitle(), kCaption + Path("good.stp"));
   EXPECT_EQ(Controls().seMaxChars->value(), 30) << "the window keeps the user's edits";
 
   Main().Open1Click();  // cancelled
-  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages.size(), 3u);
   EXPECT_EQ(Controls().seMaxChars->value(), 30);
 
   // The next Save goes to the file that the caption shows.

@@ -4,10 +4,13 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "app/qt_user_interface.h"
 #include "app/status.h"
+#include "tests/support/when_shown.h"
 
 namespace {
 
@@ -58,6 +61,70 @@ TEST(QtUserInterfaceTest, MessageBoxesShowCarriageReturnsAsLineBreaksUnderTheApp
   EXPECT_EQ(seen->icon, QMessageBox::Critical);
   answer(QMessageBox::Ok);
   EXPECT_TRUE(ui.AskOkCancel("USB Kardivo III not found."));
+}
+
+// A question box as the user saw it, answered with the button of `press`, or with Escape when
+// there is none.
+struct SeenQuestion {
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QStringList buttons;
+  QString default_button;
+};
+
+class QuestionAnswerer {
+ public:
+  QMessageBox::StandardButton press = QMessageBox::NoButton;
+  SeenQuestion seen;
+
+ private:
+  const WhenShown<QMessageBox> user_{[this](QMessageBox& box) {
+    seen = {box.text(), box.icon(), {}, box.defaultButton() ? box.defaultButton()->text() : ""};
+    for (const QAbstractButton* button : box.buttons()) seen.buttons << button->text();
+    seen.buttons.sort();
+    if (press == QMessageBox::NoButton)
+      QTest::keyClick(&box, Qt::Key_Escape);
+    else
+      box.button(press)->click();
+  }};
+};
+
+TEST(QtUserInterfaceTest, TheSaveChangesQuestionOffersSaveDiscardAndCancel) {
+  using Answer = UserInterface::SaveChangesAnswer;
+  const struct {
+    QMessageBox::StandardButton press;
+    Answer answer;
+  } cases[] = {{QMessageBox::Save, Answer::Save},
+               {QMessageBox::Discard, Answer::Discard},
+               {QMessageBox::Cancel, Answer::Cancel},
+               {QMessageBox::NoButton, Answer::Cancel}};
+  QtUserInterface ui;
+  QuestionAnswerer user;
+  for (const auto& c : cases) {
+    user.press = c.press;
+    EXPECT_EQ(ui.AskSaveChanges("Save changes to /tmp/x.stp?"), c.answer) << c.press;
+    EXPECT_EQ(user.seen.text, "Save changes to /tmp/x.stp?");
+    EXPECT_EQ(user.seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(user.seen.buttons, (QStringList{"&Discard", "&Save", "Cancel"}));
+    EXPECT_EQ(user.seen.default_button, "&Save");
+  }
+}
+
+TEST(QtUserInterfaceTest, TheYesNoQuestionTakesNoWhenTheUserEscapes) {
+  const struct {
+    QMessageBox::StandardButton press;
+    bool yes;
+  } cases[] = {{QMessageBox::Yes, true}, {QMessageBox::No, false}, {QMessageBox::NoButton, false}};
+  QtUserInterface ui;
+  QuestionAnswerer user;
+  for (const auto& c : cases) {
+    user.press = c.press;
+    EXPECT_EQ(ui.AskYesNo("Replace?\rNo keeps it."), c.yes) << c.press;
+    EXPECT_EQ(user.seen.text, "Replace?\nNo keeps it.");
+    EXPECT_EQ(user.seen.icon, QMessageBox::Warning);
+    EXPECT_EQ(user.seen.buttons, (QStringList{"&No", "&Yes"}));
+    EXPECT_EQ(user.seen.default_button, "&No") << "the answer that changes nothing";
+  }
 }
 
 TEST(QtUserInterfaceTest, DrivesTheStatusWindowAndShowsPositionsPastTheMaximumAsFull) {

@@ -157,12 +157,40 @@
         <source>Verify error in data write to USB Kardivo III<byte value="xd"/><byte value="xd"/>Memory %1 Written%2 Read=%3</source>
         <translation>שגיאת אימות בכתיבת נתונים אל USB Kardivo III<byte value="xd"/><byte value="xd"/>זיכרון %1: נכתב %2, נקרא %3</translation>
     </message>
+    <message>
+        <source>Save changes to %1?</source>
+        <translation>לשמור את השינויים ב-%1?</translation>
+    </message>
+    <message>
+        <source>The setup file &quot;%1&quot; could not be loaded when the program started, and the window started with the default setup. Replace that file with the setup shown?<byte value="xd"/><byte value="xd"/>No keeps the file as it is and lets you save under another name.</source>
+        <translation>לא ניתן היה לטעון את קובץ ההגדרות &quot;%1&quot; בהפעלת התוכנית, והחלון נפתח עם הגדרות ברירת המחדל. להחליף את הקובץ הזה בהגדרות המוצגות?<byte value="xd"/><byte value="xd"/>בחירה ב&quot;לא&quot; משאירה את הקובץ כפי שהוא ומאפשרת לשמור בשם אחר.</translation>
+    </message>
 </context>
 <context>
     <name>QtUserInterface</name>
     <message>
         <source>mcr config (*.stp)</source>
         <translation>הגדרות קורא (*.stp)</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;כן</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;לא</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;שמירה</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;ללא שמירה</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>ביטול</translation>
     </message>
 </context>
 <context>

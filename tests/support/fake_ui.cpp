@@ -30,6 +30,18 @@ bool FakeUi::AskOkCancel(const QString& text) {
   return PopFront(answers, false);
 }
 
+bool FakeUi::AskYesNo(const QString& text) {
+  messages.push_back({Message::Question, text});
+  if (on_message) on_message(messages.back());
+  return PopFront(yes_no_answers, false);
+}
+
+UserInterface::SaveChangesAnswer FakeUi::AskSaveChanges(const QString& text) {
+  messages.push_back({Message::Question, text});
+  if (on_message) on_message(messages.back());
+  return PopFront(save_changes_answers, SaveChangesAnswer::Cancel);
+}
+
 QString FakeUi::AskOpenSetupFile() { return PopFront(open_names, QString()); }
 
 QString FakeUi::AskSaveSetupFile() { return PopFront(save_names, QString()); }

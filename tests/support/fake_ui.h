@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 #include "core/user_interface.h"
@@ -16,11 +17,18 @@ class FakeUi : public UserInterface {
     QString text;
     QString detail = QString();
     bool operator==(const Message&) const = default;
+    // For test failures: the kind and the text.
+    friend void PrintTo(const Message& message, std::ostream* out) {
+      static const char* const kKinds[] = {"Error", "Information", "Question"};
+      *out << kKinds[message.kind] << ": " << message.text.toStdString();
+    }
   };
 
   void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
   bool AskOkCancel(const QString& text) override;
+  bool AskYesNo(const QString& text) override;
+  SaveChangesAnswer AskSaveChanges(const QString& text) override;
   QString AskOpenSetupFile() override;
   QString AskSaveSetupFile() override;
   void Beep() override { ++beeps; }
@@ -32,7 +40,10 @@ class FakeUi : public UserInterface {
   QStringList Texts() const;
 
   std::vector<Message> messages;
-  std::deque<bool> answers;        // for AskOkCancel; false (Cancel) when empty
+  std::deque<bool> answers;         // for AskOkCancel; false (Cancel) when empty
+  std::deque<bool> yes_no_answers;  // for AskYesNo; false (No) when empty
+  // For AskSaveChanges; Cancel when empty.
+  std::deque<SaveChangesAnswer> save_changes_answers;
   std::deque<QString> open_names;  // for AskOpenSetupFile; empty (cancel) when none left
   std::deque<QString> save_names;  // for AskSaveSetupFile
   int beeps = 0;

@@ -14,6 +14,15 @@
 #include "tests/support/fake_ui.h"
 #include "ui_settings.h"
 
+// A general-settings file that names `setup_file`.
+inline QByteArray GeneralSettingsNaming(const QString& setup_file) {
+  QByteArray bytes(10000, '\0');
+  const QByteArray name = setup_file.toUtf8();
+  bytes[258] = static_cast<char>(name.size());
+  bytes.replace(259, name.size(), name);
+  return bytes;
+}
+
 // The real windows of a run, with the recording user interface in place of message boxes and
 // dialogs. Everything is in a scratch folder: the user's configuration folder (config/), where the
 // program keeps its files (Path), the program's folder (bin/) and an empty current directory
