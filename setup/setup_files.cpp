@@ -172,8 +172,7 @@ FileOutcome LoadSetupFile() {
 
 FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
-  FileOutcome saved =
-      ReplaceFileContents(CurrentSetupFilePath(), &setup, sizeof setup);
+  FileOutcome saved = ReplaceFileContents(CurrentSetupFilePath(), &setup, sizeof setup);
   if (saved.status == FileStatus::ShortWrite) saved.message = kWriteErrorMessage;
   return saved;
 }
