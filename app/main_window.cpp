@@ -157,8 +157,9 @@ bool TfrmSettings::FormCloseQuery() {
   State().global_vars.f_do_close_app = true;
   const FileOutcome saved = SaveGeneralSettings();
   Report(saved);
-  // A short write has been told of and closes all the same; a refused one keeps the window open.
-  return saved.status != FileStatus::Refused;
+  // A failed save has been told of and keeps the window open: the next start must find the
+  // current setup file.
+  return saved.Succeeded();
 }
 
 void TfrmSettings::Exit1Click() {
