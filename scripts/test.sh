@@ -23,6 +23,9 @@ echo "== Fuzz targets (libFuzzer, clang): a short fixed run of each"
 echo "== Normal build"
 "$root/scripts/build.sh"
 
+echo "== Static check (clang-tidy) over the normal build's sources"
+"$root/scripts/tidy.sh"
+
 echo "== End-to-end test through a real kernel (QEMU)"
 "$root/scripts/vm-test.sh"
 
