@@ -32,8 +32,8 @@ void ReportAndEnd() {
   // Monotonic time is shared with the parent, which noted it before starting this process.
   std::printf("exposed %.6f cpu %.6f peak_kb %ld\n", Seconds(CLOCK_MONOTONIC),
               Seconds(CLOCK_PROCESS_CPUTIME_ID), PeakResidentKb());
-  std::fflush(stdout);
-  ::_exit(0);
+  // A report that did not get out fails the measured run.
+  ::_exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
 class FirstExposure : public QObject {
@@ -43,12 +43,13 @@ class FirstExposure : public QObject {
       const auto* window = qobject_cast<QWindow*>(watched);
       if (window != nullptr && window->isExposed()) {
         seen_ = true;
-        // Queued, so that the expose event (the window's first paint) is handled first.
-        QMetaObject::invokeMethod(qApp, &ReportAndEnd, Qt::QueuedConnection);
+        // Posted, so that the expose event (the window's first paint) is handled first.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
       }
     }
     return false;
   }
+  void customEvent(QEvent* /*event*/) override { ReportAndEnd(); }
 
  private:
   bool seen_ = false;
