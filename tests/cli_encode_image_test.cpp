@@ -25,7 +25,8 @@ class CliEncodeImageTest : public StateFixture {
     StringToShortStr(postamble, State().setup_data.sequences[4].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+              qint64{sizeof(T_setup_data)});
     return file.fileName();
   }
 };
@@ -158,7 +159,7 @@ TEST_F(CliEncodeImageTest, FixedTakesPlainDigitsFromOneToEleven) {
 TEST_F(CliEncodeImageTest, ARejectedOrMissingFileFailsAsShowDoes) {
   QFile short_file(Path("short.stp"));
   ASSERT_TRUE(short_file.open(QIODevice::WriteOnly));
-  short_file.write(QByteArray(100, '\0'));
+  ASSERT_EQ(short_file.write(QByteArray(100, '\0')), 100);
   short_file.close();
   for (const QString& path : {short_file.fileName(), Path("missing.stp")}) {
     SCOPED_TRACE(path.toStdString());

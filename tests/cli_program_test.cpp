@@ -73,7 +73,8 @@ class CliProgramTest : public StateFixture {
     StringToShortStr(preamble, State().setup_data.sequences[1].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+              qint64{sizeof(T_setup_data)});
     return file.fileName();
   }
 
@@ -89,7 +90,7 @@ TEST_F(CliProgramTest, ProgramExitsWithTheStatusOfHowTheRunEnded) {
   {
     QFile file(old_file);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(sizeof(T_setup_data), '\0'));
+    ASSERT_EQ(file.write(QByteArray(sizeof(T_setup_data), '\0')), qint64{sizeof(T_setup_data)});
   }
   const QString long_file = WriteSetupFile(QStringLiteral("long.stp"), QString(11, u'a'));
   const QString emulate = QStringLiteral("--emulate-reader");
