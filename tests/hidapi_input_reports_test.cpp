@@ -45,7 +45,9 @@ class HidapiInputReportsTest : public ::testing::Test {
     ASSERT_GE(writer, 0);
   }
   void TearDown() override {
-    if (writer >= 0) EXPECT_EQ(::close(writer), 0);
+    if (writer >= 0) {
+      EXPECT_EQ(::close(writer), 0);
+    }
   }
 
   HidDeviceInfo Info(bool numbered_reports) const {
