@@ -72,11 +72,13 @@ TEST_F(CliEncodeImageTest, ASequenceOverTheReadersBytesFailsAlikeInEncodeAndImag
 
 TEST_F(CliEncodeImageTest, ImagePrintsTheDefaultsOrTheImageOfAFile) {
   const QString file = WriteSetupFile("sequences.stp", "<Enter>", "<Tab>");
+  // A byte takes three characters of the hex text ("XX ").
+  constexpr qsizetype kByteWidth = 3;
   QString file_image = kDefaultImageHex;
-  file_image.replace(9 * 3, 8, "00 28 F0");
-  file_image.replace(57 * 3, 8, "00 2B F0");
+  file_image.replace(9 * kByteWidth, 8, "00 28 F0");
+  file_image.replace(57 * kByteWidth, 8, "00 2B F0");
   QString fixed_image = file_image;
-  fixed_image.replace(3 * 3, 2, "0B");
+  fixed_image.replace(3 * kByteWidth, 2, "0B");
   const std::pair<QStringList, QString> cases[] = {
       {{"image", "--json"}, kDefaultImageHex},
       {{"image", "--json", file}, file_image},

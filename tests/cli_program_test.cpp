@@ -264,8 +264,8 @@ TEST_F(CliProgramTest, TraceListsEveryExchangeInOrder) {
   EXPECT_EQ(lines[0], QStringLiteral("set 00 57 00 00 57"));
   EXPECT_EQ(lines[1], QStringLiteral("get 00 2B 00 00 A8"));
   EXPECT_EQ(lines[6], QStringLiteral("set 00 57 03 07 53"));  // the fixed setup number
-  EXPECT_EQ(lines[2 * 105], QStringLiteral("set 00 57 FF 00 A8"));
-  EXPECT_EQ(lines[2 * 106 + 2], QStringLiteral("set 00 52 01 00 53"));
+  EXPECT_EQ(lines[qsizetype{2} * 105], QStringLiteral("set 00 57 FF 00 A8"));
+  EXPECT_EQ(lines[qsizetype{2} * 106 + 2], QStringLiteral("set 00 52 01 00 53"));
 }
 
 TEST_F(CliProgramTest, ATraceThatCannotBeWrittenIsAnErrorOfItsOwn) {
