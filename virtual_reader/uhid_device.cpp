@@ -23,7 +23,8 @@ UhidDevice::UhidDevice(int fd) : fd_(fd) {}
 
 UhidDevice::~UhidDevice() {
   Destroy();
-  close(fd_);
+  // Every event was written and checked when it was sent; the close has nothing left to lose.
+  (void)close(fd_);
 }
 
 std::unique_ptr<UhidDevice> UhidDevice::Open(const char* path, QString* error) {
