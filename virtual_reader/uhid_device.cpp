@@ -23,7 +23,7 @@ UhidDevice::UhidDevice(int fd) : fd_(fd) {}
 
 UhidDevice::~UhidDevice() {
   Destroy();
-  // Every event was written and checked when it was sent; the close has nothing left to lose.
+  // Events are written one by one when sent; the close itself writes nothing that could be lost.
   (void)close(fd_);
 }
 
