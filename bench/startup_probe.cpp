@@ -43,13 +43,12 @@ class FirstExposure : public QObject {
       const auto* window = qobject_cast<QWindow*>(watched);
       if (window != nullptr && window->isExposed()) {
         seen_ = true;
-        // Posted, so that the expose event (the window's first paint) is handled first.
-        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        // Queued, so that the expose event (the window's first paint) is handled first.
+        QMetaObject::invokeMethod(qApp, &ReportAndEnd, Qt::QueuedConnection);
       }
     }
     return false;
   }
-  void customEvent(QEvent* /*event*/) override { ReportAndEnd(); }
 
  private:
   bool seen_ = false;
