@@ -414,7 +414,7 @@ TEST_F(HidapiUmockdevTest, KardivoListShowsEachDeviceWithWhatItIsAndWhetherItOpe
   EXPECT_EQ(emulated["name"].toString(), EmulatedReader::ProductName());
   EXPECT_TRUE(emulated["reader"].toBool());
   const auto listed = [&](const QString& path) {
-    for (const QJsonValue& entry : list)
+    for (const auto& entry : list)
       if (entry.toObject()["path"].toString() == path) return entry.toObject();
     return QJsonObject();
   };

@@ -62,7 +62,7 @@ TEST_F(SettingsLocationTest, AProgramInItsInstallationFolderNeverWritesThere) {
 }
 
 TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnce) {
-  QDir().mkpath(ConfigPath(""));
+  ASSERT_TRUE(QDir().mkpath(ConfigPath("")));
   WriteAll(ConfigPath("kardivo-setup.INI"), "earlier");
   const QString file = SettingsLocationFor(installed_program).general_settings_file;
   EXPECT_EQ(ReadAll(file), "earlier");
@@ -77,7 +77,7 @@ TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnc
 }
 
 TEST_F(SettingsLocationTest, ASetupFileNameWithoutAFolderIsFoundInTheSetupFolder) {
-  QDir().mkpath(Path("setups"));
+  ASSERT_TRUE(QDir().mkpath(Path("setups")));
   State().setup_folder = Path("setups");
 
   StringToShortStr(kDefaultSetupFileName, State().general_settings.setup_file_name);
