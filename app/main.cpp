@@ -1,6 +1,8 @@
 #include <QApplication>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "app/application_windows.h"
 #include "app/command_line.h"
@@ -14,16 +16,20 @@
 
 namespace {
 
-// Help that could not be written is no success.
+// Help or version text that cannot be written fails the program, with the reason.
 int Answer(const SetupCommandLine& command_line) {
-  std::FILE* stream = *command_line.exit_status == 0 ? stdout : stderr;
-  const bool written = std::fputs(command_line.text.toLocal8Bit().constData(), stream) >= 0 &&
-                       std::fflush(stream) == 0;
-  if (!written && *command_line.exit_status == 0) {
-    std::perror("kardivo-setup: cannot write the output");
-    return 1;
+  const bool on_output = *command_line.exit_status == 0;
+  std::FILE* stream = on_output ? stdout : stderr;
+  errno = 0;
+  if (std::fputs(command_line.text.toLocal8Bit().constData(), stream) >= 0 &&
+      std::fflush(stream) == 0)
+    return *command_line.exit_status;
+  if (on_output) {
+    const char* reason = std::strerror(errno != 0 ? errno : EIO);
+    // Standard error is the last place to tell; if it fails too, the status still does.
+    (void)std::fprintf(stderr, "kardivo-setup: cannot write the output: %s\n", reason);
   }
-  return *command_line.exit_status;
+  return 1;
 }
 
 }  // namespace
@@ -50,7 +56,8 @@ int main(int argc, char** argv) {
   QString error;
   auto emulated_readers = CreateEmulatedReaders(command_line.emulated_readers, &error);
   if (!emulated_readers) {
-    std::fprintf(stderr, "kardivo-setup: %s\n", error.toLocal8Bit().constData());
+    // The status tells the failure even when standard error cannot.
+    (void)std::fprintf(stderr, "kardivo-setup: %s\n", error.toLocal8Bit().constData());
     return 1;
   }
 

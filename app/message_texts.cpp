@@ -143,7 +143,7 @@ QString TranslatedComposedMessage(const QString& text) {
 
 QString TranslatedMessage(const QString& text) {
   const QString fixed = text.trimmed();
-  const QString translated = QCoreApplication::translate("Messages", fixed.toUtf8().constData());
+  QString translated = QCoreApplication::translate("Messages", fixed.toUtf8().constData());
   if (translated != fixed) return translated;
   return TranslatedComposedMessage(text);
 }

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
   const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
 
   if (!outcome.Succeeded()) {
-    std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());
+    // The status tells the failure even when standard error cannot.
+    (void)std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());
     return 1;
   }
   std::printf("transactions:          %d\n", reader.TransactionCount());

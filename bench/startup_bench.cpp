@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   QTemporaryDir home;
   if (!home.isValid()) {
-    std::fprintf(stderr, "kardivo-startup-bench: no temporary folder\n");
+    // Here and below the status tells the failure even when standard error cannot.
+    (void)std::fprintf(stderr, "kardivo-startup-bench: no temporary folder\n");
     return 1;
   }
   const QString bare_window = QStringLiteral(KARDIVO_BARE_WINDOW);
@@ -92,8 +93,8 @@ int main(int argc, char** argv) {
     for (Program& program : programs) {
       const std::optional<Startup> startup = Measure(program, home);
       if (!startup) {
-        std::fprintf(stderr, "kardivo-startup-bench: %s did not report its first window\n",
-                     program.name);
+        (void)std::fprintf(stderr, "kardivo-startup-bench: %s did not report its first window\n",
+                           program.name);
         return 1;
       }
       if (round >= 0) program.runs.push_back(*startup);

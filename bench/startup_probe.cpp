@@ -32,8 +32,8 @@ void ReportAndEnd() {
   // Monotonic time is shared with the parent, which noted it before starting this process.
   std::printf("exposed %.6f cpu %.6f peak_kb %ld\n", Seconds(CLOCK_MONOTONIC),
               Seconds(CLOCK_PROCESS_CPUTIME_ID), PeakResidentKb());
-  std::fflush(stdout);
-  ::_exit(0);
+  // A report that did not get out fails the measured run.
+  ::_exit(std::fflush(stdout) == 0 ? 0 : 1);
 }
 
 class FirstExposure : public QObject {

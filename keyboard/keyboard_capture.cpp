@@ -131,7 +131,7 @@ void KeyboardHookProc(const QKeyEvent& event) {
 }
 
 QString CapturedKeyText(const QKeyEvent& event) {
-  const QString name = PressedKeyName(event);
+  QString name = PressedKeyName(event);
   if (name.isEmpty()) return {};
   // A key that types a letter or digit on a US keyboard stands as itself, unless Ctrl is held
   // (it then types a control character); every other key, Shift with a digit key included, by

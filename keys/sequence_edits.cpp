@@ -12,7 +12,7 @@ const QStringList kModifierPrefixes = {QString(), QStringLiteral("Ctrl"), QStrin
 
 // What stands between the brackets for a list item and a modifier prefix.
 QString BracketedKey(int key_source, const QString& item) {
-  const QString prefix = kModifierPrefixes.at(key_source);
+  const QString& prefix = kModifierPrefixes.at(key_source);
   const bool ctrl_or_alt = key_source == kKeySourceCtrl || key_source == kKeySourceAlt;
   if (item == QLatin1String("Insert")) return prefix + QStringLiteral("Ins");
   if (item == QLatin1String("Delete")) return prefix + QStringLiteral("Del");

@@ -30,7 +30,7 @@ std::vector<uint8_t> ReadReportDescriptor(const QString& node) {
     if (got <= 0) break;
     filled += static_cast<size_t>(got);
   }
-  ::close(fd);
+  (void)::close(fd);  // read only: nothing was written that a failed close could lose
   descriptor.resize(filled);
   return descriptor;
 }
@@ -44,7 +44,7 @@ int ProbeHidrawNode(const QString& node) {
   if (fd < 0) return errno;
   int descriptor_size = 0;
   const int error = ::ioctl(fd, HIDIOCGRDESCSIZE, &descriptor_size) < 0 ? errno : 0;
-  ::close(fd);
+  (void)::close(fd);  // only probed: nothing was written that a failed close could lose
   return error;
 }
 

@@ -46,7 +46,8 @@ bool InputReportReader::IsReading() const { return notifier_ != nullptr; }
 void InputReportReader::StopWatching() {
   // Qt lets a notifier be destroyed from inside its own activation.
   notifier_.reset();
-  if (node_fd_ >= 0) ::close(node_fd_);
+  // Opened read only: nothing was written that a failed close could lose.
+  if (node_fd_ >= 0) (void)::close(node_fd_);
   node_fd_ = -1;
 }
 

@@ -18,7 +18,7 @@ constexpr int kTagPush = 0xA;
 constexpr int kTagPop = 0xB;
 
 // hidraw moves at most 16 KiB per report; larger claims come from damaged descriptors.
-constexpr uint64_t kMaxReportBits = 8 * 16384;
+constexpr uint64_t kMaxReportBits = uint64_t{8} * 16384;
 constexpr size_t kMaxPushDepth = 32;
 
 struct ShortItem {

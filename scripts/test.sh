@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test headless twice: in a normal build and
 # in an AddressSanitizer + UndefinedBehaviorSanitizer build; runs each fuzz target briefly and the
-# end-to-end test under QEMU. The normal build is also packaged, and the package validated,
-# installed, started and removed.
+# end-to-end test under QEMU. clang-tidy checks the normal build's sources. The normal build is
+# also packaged, and the package validated, installed, started and removed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -22,6 +22,9 @@ echo "== Fuzz targets (libFuzzer, clang): a short fixed run of each"
 
 echo "== Normal build"
 "$root/scripts/build.sh"
+
+echo "== Static check (clang-tidy) over the normal build's sources"
+"$root/scripts/tidy.sh"
 
 echo "== End-to-end test through a real kernel (QEMU)"
 "$root/scripts/vm-test.sh"

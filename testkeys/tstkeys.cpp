@@ -58,7 +58,7 @@ bool IsPrintableText(const QString& text) {
 
 // Enter starts a new line; characters show as typed; other keys by name.
 QString TypedKeyText(const QKeyEvent& event) {
-  const QString text = event.text();
+  QString text = event.text();
   if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter ||
       text == QString(QChar(kCarriageReturn)))
     return QStringLiteral("<Enter>\n");

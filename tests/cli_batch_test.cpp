@@ -137,7 +137,8 @@ TEST_F(CliBatchTest, CountEndsTheBatchAndTheLogNamesTheSetupFile) {
     QFile file(setup);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     SetDefaultSetup();
-    file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+              qint64{sizeof(T_setup_data)});
   }
   QFile file(setup);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -29,7 +29,8 @@ class CliEncodeImageTest : public StateFixture {
     StringToShortStr(postamble, State().setup_data.sequences[4].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+              qint64{sizeof(T_setup_data)});
     return file.fileName();
   }
 };
@@ -75,11 +76,13 @@ TEST_F(CliEncodeImageTest, ASequenceOverTheReadersBytesFailsAlikeInEncodeAndImag
 
 TEST_F(CliEncodeImageTest, ImagePrintsTheDefaultsOrTheImageOfAFile) {
   const QString file = WriteSetupFile("sequences.stp", "<Enter>", "<Tab>");
+  // A byte takes three characters of the hex text ("XX ").
+  constexpr qsizetype kByteWidth = 3;
   QString file_image = kDefaultImageHex;
-  file_image.replace(9 * 3, 8, "00 28 F0");
-  file_image.replace(57 * 3, 8, "00 2B F0");
+  file_image.replace(9 * kByteWidth, 8, "00 28 F0");
+  file_image.replace(57 * kByteWidth, 8, "00 2B F0");
   QString fixed_image = file_image;
-  fixed_image.replace(3 * 3, 2, "0B");
+  fixed_image.replace(3 * kByteWidth, 2, "0B");
   const std::pair<QStringList, QString> cases[] = {
       {{"image", "--json"}, kDefaultImageHex},
       {{"image", "--json", file}, file_image},
@@ -162,7 +165,7 @@ TEST_F(CliEncodeImageTest, FixedTakesPlainDigitsFromOneToEleven) {
 TEST_F(CliEncodeImageTest, ARejectedOrMissingFileFailsAsShowDoes) {
   QFile short_file(Path("short.stp"));
   ASSERT_TRUE(short_file.open(QIODevice::WriteOnly));
-  short_file.write(QByteArray(100, '\0'));
+  ASSERT_EQ(short_file.write(QByteArray(100, '\0')), 100);
   short_file.close();
   for (const QString& path : {short_file.fileName(), Path("missing.stp")}) {
     SCOPED_TRACE(path.toStdString());

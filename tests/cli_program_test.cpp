@@ -73,7 +73,8 @@ class CliProgramTest : public StateFixture {
     StringToShortStr(preamble, State().setup_data.sequences[1].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+              qint64{sizeof(T_setup_data)});
     return file.fileName();
   }
 
@@ -89,7 +90,7 @@ TEST_F(CliProgramTest, ProgramExitsWithTheStatusOfHowTheRunEnded) {
   {
     QFile file(old_file);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(sizeof(T_setup_data), '\0'));
+    ASSERT_EQ(file.write(QByteArray(sizeof(T_setup_data), '\0')), qint64{sizeof(T_setup_data)});
   }
   const QString long_file = WriteSetupFile(QStringLiteral("long.stp"), QString(11, u'a'));
   const QString emulate = QStringLiteral("--emulate-reader");
@@ -263,8 +264,8 @@ TEST_F(CliProgramTest, TraceListsEveryExchangeInOrder) {
   EXPECT_EQ(lines[0], QStringLiteral("set 00 57 00 00 57"));
   EXPECT_EQ(lines[1], QStringLiteral("get 00 2B 00 00 A8"));
   EXPECT_EQ(lines[6], QStringLiteral("set 00 57 03 07 53"));  // the fixed setup number
-  EXPECT_EQ(lines[2 * 105], QStringLiteral("set 00 57 FF 00 A8"));
-  EXPECT_EQ(lines[2 * 106 + 2], QStringLiteral("set 00 52 01 00 53"));
+  EXPECT_EQ(lines[qsizetype{2} * 105], QStringLiteral("set 00 57 FF 00 A8"));
+  EXPECT_EQ(lines[qsizetype{2} * 106 + 2], QStringLiteral("set 00 52 01 00 53"));
 }
 
 TEST_F(CliProgramTest, ATraceThatCannotBeWrittenIsAnErrorOfItsOwn) {

@@ -169,7 +169,7 @@ TEST_F(CliShowTest, TheBuiltToolOpensAFileWhoseNameIsNotUtf8) {
   ASSERT_GE(descriptor, 0);
   const QByteArray file = CraftedSetupFile();
   ASSERT_EQ(::write(descriptor, file.constData(), static_cast<size_t>(file.size())), file.size());
-  ::close(descriptor);
+  ASSERT_EQ(::close(descriptor), 0);
 
   QProcess process;
   process.start(

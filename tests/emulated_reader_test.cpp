@@ -186,6 +186,7 @@ TEST(EmulatedReaderTest, EachFaultShowsInItsTransactionOnly) {
     const Report frame = FrameOf('W', kAddress, 0x66);
     EXPECT_EQ(device->SetFeature(frame.data(), 5), c.accepted);
     std::vector<Report> reads;
+    reads.reserve(5);
     for (int i = 0; i < 5; ++i) reads.push_back(*Get(*device));
     int stale = 0;
     while (stale < 5 && reads[stale] == frame) ++stale;
@@ -233,6 +234,7 @@ TEST(EmulatedReaderTest, LogsEveryReportSetAndGotInOrder) {
   const Report frame = FrameOf('W', 3, 0x44);
   ASSERT_TRUE(device->SetFeature(frame.data(), 5));
   std::vector<Report> reads;
+  reads.reserve(4);
   for (int i = 0; i < 4; ++i) reads.push_back(*Get(*device));
 
   const std::vector<EmulatedReader::Frame> expected = {

@@ -45,7 +45,9 @@ class HidapiInputReportsTest : public ::testing::Test {
     ASSERT_GE(writer, 0);
   }
   void TearDown() override {
-    if (writer >= 0) ::close(writer);
+    if (writer >= 0) {
+      EXPECT_EQ(::close(writer), 0);
+    }
   }
 
   HidDeviceInfo Info(bool numbered_reports) const {
@@ -163,7 +165,7 @@ TEST_F(HidapiInputReportsTest, ReadingStopsWhenTheNodeEnds) {
   EXPECT_TRUE(reader->IsReading());
 
   // The last writer goes, as an unplugged device does: the node reports its end.
-  ::close(writer);
+  ASSERT_EQ(::close(writer), 0);
   writer = -1;
   EXPECT_TRUE(QTest::qWaitFor([&] { return !reader->IsReading(); }, 5000));
   EXPECT_EQ(received.size(), 1u);

@@ -88,15 +88,17 @@ class FakeHidrawDevice {
         "/sys/devices/pci0000:00/0000:00:14.0/usb1/1-" + std::to_string(number + 1);
     const std::string interface = usb + "/1-" + std::to_string(number + 1) + ":1.0";
     char hid_name[32];
-    std::snprintf(hid_name, sizeof hid_name, "0003:%04X:%04X.%04X", layout_.vendor_id,
-                  layout_.product_id, number + 1);
+    EXPECT_LT(std::snprintf(hid_name, sizeof hid_name, "0003:%04X:%04X.%04X", layout_.vendor_id,
+                            layout_.product_id, number + 1),
+              int{sizeof hid_name});
     hid_ = interface + "/" + hid_name;
     hidraw_ = hid_ + "/hidraw/hidraw" + std::to_string(number);
     node_ = "/dev/hidraw" + std::to_string(number);
 
     char ids[64];
-    std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n", layout_.vendor_id,
-                  layout_.product_id);
+    EXPECT_LT(std::snprintf(ids, sizeof ids, "A: idVendor=%04x\nA: idProduct=%04x\n",
+                            layout_.vendor_id, layout_.product_id),
+              int{sizeof ids});
     std::string tree;
     tree += "P: " + usb.substr(4) + "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_device\n" + ids;
     if (layout_.product != nullptr) tree += std::string("A: product=") + layout_.product + "\n";
@@ -104,8 +106,9 @@ class FakeHidrawDevice {
     tree += "P: " + interface.substr(4) +
             "\nE: SUBSYSTEM=usb\nE: DEVTYPE=usb_interface\nA: bInterfaceNumber=00\n\n";
     char hid_id[64];
-    std::snprintf(hid_id, sizeof hid_id, "E: HID_ID=0003:%08X:%08X\n", layout_.vendor_id,
-                  layout_.product_id);
+    EXPECT_LT(std::snprintf(hid_id, sizeof hid_id, "E: HID_ID=0003:%08X:%08X\n", layout_.vendor_id,
+                            layout_.product_id),
+              int{sizeof hid_id});
     tree += "P: " + hid_.substr(4) + "\nE: SUBSYSTEM=hid\n" + hid_id + "E: HID_NAME=Test " +
             (layout_.product != nullptr ? layout_.product : "device") + "\nE: HID_UNIQ=\n\n";
     tree += "P: " + hidraw_.substr(4) + "\nE: SUBSYSTEM=hidraw\nE: DEVNAME=" + node_ +
@@ -411,7 +414,7 @@ TEST_F(HidapiUmockdevTest, KardivoListShowsEachDeviceWithWhatItIsAndWhetherItOpe
   EXPECT_EQ(emulated["name"].toString(), EmulatedReader::ProductName());
   EXPECT_TRUE(emulated["reader"].toBool());
   const auto listed = [&](const QString& path) {
-    for (const QJsonValue& entry : list)
+    for (const auto& entry : list)
       if (entry.toObject()["path"].toString() == path) return entry.toObject();
     return QJsonObject();
   };

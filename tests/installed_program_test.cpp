@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 
 #include "app/artwork.h"
 #include "app/command_line.h"
@@ -79,17 +81,6 @@ TEST(SetupCommandLineTest, BothProgramsTellTheirVersionWithoutADisplay) {
   EXPECT_EQ(cli.out, "kardivo " KARDIVO_VERSION "\n");
 }
 
-TEST(SetupCommandLineTest, HelpThatCannotBeWrittenIsAFailure) {
-  for (const char* option : {"--help", "--version"}) {
-    QProcess process;
-    process.setStandardOutputFile(QStringLiteral("/dev/full"));
-    process.start(KARDIVO_SETUP, {QString::fromLatin1(option)});
-    ASSERT_TRUE(process.waitForFinished(60000)) << option;
-    EXPECT_EQ(process.exitCode(), 1) << option;
-    EXPECT_TRUE(process.readAllStandardError().contains("No space left on device")) << option;
-  }
-}
-
 TEST(SetupCommandLineTest, AnUnknownOptionEndsTheProgramWithStatusOneBeforeAnyWindow) {
   QProcess process;
   process.start(KARDIVO_SETUP, {"--bogus"});
@@ -101,6 +92,20 @@ TEST(SetupCommandLineTest, AnUnknownOptionEndsTheProgramWithStatusOneBeforeAnyWi
   EXPECT_TRUE(
       errors.endsWith("kardivo-setup: Unknown option 'bogus'.\nTry 'kardivo-setup --help'.\n"))
       << errors.toStdString();
+}
+
+TEST(SetupCommandLineTest, HelpOrVersionOnAFullDeviceFailsWithTheReason) {
+  for (const char* option : {"--version", "--help"}) {
+    QProcess process;
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(KARDIVO_SETUP, {QString::fromLatin1(option)});
+    ASSERT_TRUE(process.waitForFinished(60000)) << option;
+    EXPECT_EQ(process.exitCode(), 1) << option;
+    const QString errors = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_TRUE(errors.endsWith("kardivo-setup: cannot write the output: " +
+                                QString::fromLocal8Bit(std::strerror(ENOSPC)) + "\n"))
+        << option << ": " << errors.toStdString();
+  }
 }
 
 TEST(ProgramIconTest, IsDrawnFromTheSvgAtTheSizeAsked) {

@@ -66,7 +66,7 @@ TEST_F(SettingsLocationTest, AnEarlierFileBesideTheProgramIsTheStartingPointOnce
 }
 
 TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnce) {
-  QDir().mkpath(ConfigPath(""));
+  ASSERT_TRUE(QDir().mkpath(ConfigPath("")));
   WriteAll(ConfigPath("kardivo-setup.INI"), "earlier");
   WriteAll(Path("kardivo-setup.INI"), "beside");
   const QString file = SettingsLocationFor(Path("kardivo-setup")).general_settings_file;
@@ -82,7 +82,7 @@ TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnc
 }
 
 TEST_F(SettingsLocationTest, ASetupFileNameWithoutAFolderIsFoundInTheSetupFolder) {
-  QDir().mkpath(Path("setups"));
+  ASSERT_TRUE(QDir().mkpath(Path("setups")));
   State().setup_folder = Path("setups");
 
   StringToShortStr(kDefaultSetupFileName, State().general_settings.setup_file_name);

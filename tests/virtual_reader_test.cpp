@@ -27,7 +27,7 @@ class VirtualReaderTest : public ::testing::Test {
     device = std::make_unique<UhidDevice>(fds[0]);
     kernel_fd = fds[1];
   }
-  void TearDown() override { close(kernel_fd); }
+  void TearDown() override { EXPECT_EQ(close(kernel_fd), 0); }
 
   // The next event the device wrote, if any (its writes are done when a call returns).
   std::optional<uhid_event> Written() {

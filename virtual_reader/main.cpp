@@ -22,13 +22,15 @@ namespace {
 
 constexpr const char* kUhidPath = "/dev/uhid";
 
+// Messages and the trace only tell what happens; the reader answers the kernel without them,
+// and the exit status tells how it ended.
 void Say(const QString& text) {
-  std::fprintf(stderr, "kardivo-virtual-reader: %s\n", text.toLocal8Bit().constData());
+  (void)std::fprintf(stderr, "kardivo-virtual-reader: %s\n", text.toLocal8Bit().constData());
 }
 
 void PrintTraceLine(const QString& line) {
   std::printf("%s\n", line.toLatin1().constData());
-  std::fflush(stdout);
+  (void)std::fflush(stdout);
 }
 
 bool WriteDump(const QString& path, const EmulatedReaderCore& core) {

@@ -23,7 +23,8 @@ UhidDevice::UhidDevice(int fd) : fd_(fd) {}
 
 UhidDevice::~UhidDevice() {
   Destroy();
-  close(fd_);
+  // Events are written one by one when sent; the close itself writes nothing that could be lost.
+  (void)close(fd_);
 }
 
 std::unique_ptr<UhidDevice> UhidDevice::Open(const char* path, QString* error) {
