@@ -36,7 +36,8 @@ int Answer(const SetupCommandLine& command_line) {
 
 int main(int argc, char** argv) {
   // Over a file-size limit a write fails and is reported, instead of the signal ending the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Setting a valid signal's disposition cannot fail.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   // Help and version are answered before Qt starts, so that they need no display.
   QStringList raw_args;
   for (int i = 0; i < argc; ++i) raw_args << QString::fromLocal8Bit(argv[i]);

@@ -156,16 +156,18 @@ int main(int argc, char** argv) {
     clock.start();
     batch.start(QStringLiteral(KARDIVO_CLI), args);
     if (!batch.waitForFinished(300000) || batch.exitCode() != 0) {
-      std::fprintf(stderr, "the batch of %d failed: %s\n", readers,
-                   batch.readAllStandardError().constData());
+      // The exit status tells it if standard error cannot.
+      (void)std::fprintf(stderr, "the batch of %d failed: %s\n", readers,
+                         batch.readAllStandardError().constData());
       return 1;
     }
     const double wall = static_cast<double>(clock.elapsed()) / 1000.0;
     const double processor = (ChildrenProcessorSeconds() - processor_before) / readers;
     if (readers == 1) one_reader = wall;
-    std::printf("%7d  %6.2f  %17.2f  %22.3f  %10.2f\n", readers, wall, wall / one_reader, processor,
-                100.0 * processor / wall);
-    std::fflush(stdout);
+    if (std::printf("%7d  %6.2f  %17.2f  %22.3f  %10.2f\n", readers, wall, wall / one_reader,
+                    processor, 100.0 * processor / wall) < 0 ||
+        std::fflush(stdout) != 0)
+      return 1;
   }
   return ManyReadersUnderALowDescriptorLimit(env) ? 0 : 1;
 }

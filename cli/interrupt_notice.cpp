@@ -58,8 +58,8 @@ InterruptNotice::~InterruptNotice() {
   for (const int signal : kInterrupts)
     if (struct sigaction now{};
         ::sigaction(signal, nullptr, &now) == 0 && now.sa_handler == OnSignal)
-      ::signal(signal, SIG_DFL);
-  if (broken_pipe_caught_) ::signal(SIGPIPE, SIG_DFL);
+      (void)::signal(signal, SIG_DFL);  // cannot fail for a valid signal
+  if (broken_pipe_caught_) (void)::signal(SIGPIPE, SIG_DFL);
 }
 
 void InterruptNotice::AlsoOnBrokenPipe() {

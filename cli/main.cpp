@@ -13,9 +13,10 @@ int main(int argc, char** argv) {
   OccupyClosedStandardDescriptors();
   // A reader gone from the other end of the output is a failed write like any other: the command
   // ends as it would (a run on the reader is not cut short mid-write) and exits 1, not killed.
-  std::signal(SIGPIPE, SIG_IGN);
   // Over a file-size limit a write fails and is reported, instead of the signal ending the tool.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Setting a valid signal's disposition cannot fail.
+  (void)std::signal(SIGPIPE, SIG_IGN);
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("kardivo"));
   Interrupts();

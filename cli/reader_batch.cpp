@@ -58,7 +58,7 @@ QJsonObject WorkerOutcome(QProcess& process, const QString& start_error) {
   if (process.exitStatus() != QProcess::NormalExit)
     return Failure(QStringLiteral("ended by a signal: %1").arg(process.errorString()));
   const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  const QJsonObject outcome = QJsonDocument::fromJson(lines.last()).object();
+  QJsonObject outcome = QJsonDocument::fromJson(lines.last()).object();
   const QJsonValue status = outcome.value(QStringLiteral("status"));
   if (!status.isDouble() || !outcome.value(QStringLiteral("result")).isString())
     return Failure(QStringLiteral("exit status %1, no result line").arg(process.exitCode()));
@@ -77,7 +77,7 @@ QJsonObject WorkerOutcome(QProcess& process, const QString& start_error) {
 void PrepareWorker(pid_t batch, int null_device) {
   ::dup2(null_device, STDIN_FILENO);
   ::dup2(null_device, STDERR_FILENO);
-  ::signal(SIGTERM, SIG_DFL);
+  (void)::signal(SIGTERM, SIG_DFL);  // cannot fail for a valid signal
   BlockInterrupts();
   ::prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
@@ -98,8 +98,9 @@ ReaderBatch::ReaderBatch(CliOutput& output, HidDeviceController& controller, Bat
 }
 
 ReaderBatch::~ReaderBatch() {
-  if (log_ >= 0) ::close(log_);
-  if (null_device_ >= 0) ::close(null_device_);
+  // Every log line was written and checked as its reader finished; /dev/null holds nothing.
+  if (log_ >= 0) (void)::close(log_);
+  if (null_device_ >= 0) (void)::close(null_device_);
 }
 
 bool ReaderBatch::OpenLog(QString* error) {
@@ -291,7 +292,7 @@ void ReaderBatch::Log(const QJsonObject& entry) {
                   : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(line.size());
   output_.Err(
       QStringLiteral("kardivo program: cannot write the log %1: %2").arg(options_.log_path, why));
-  ::close(log_);
+  (void)::close(log_);  // already failed and told
   log_ = -1;
   all_ok_ = false;
 }

@@ -13,7 +13,7 @@ void OccupyClosedStandardDescriptors() {
     const int opened = ::open("/dev/null", descriptor == STDIN_FILENO ? O_WRONLY : O_RDONLY);
     if (opened >= 0 && opened != descriptor) {
       ::dup2(opened, descriptor);
-      ::close(opened);
+      (void)::close(opened);  // /dev/null, only duplicated
     }
   }
 }

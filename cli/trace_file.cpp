@@ -17,7 +17,8 @@ QString CannotWrite(const QString& path) {
 }  // namespace
 
 TraceFile::~TraceFile() {
-  if (descriptor_ >= 0) ::close(descriptor_);
+  // Only a run that never ended its trace gets here: End tells of a failed close.
+  if (descriptor_ >= 0) (void)::close(descriptor_);
 }
 
 bool TraceFile::Open(const QString& path, QString* error) {

@@ -73,7 +73,7 @@ class StagedFile {
   StagedFile(const StagedFile&) = delete;
   StagedFile& operator=(const StagedFile&) = delete;
   ~StagedFile() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) (void)::close(fd_);  // a staged file left unused is removed just below
     if (!path_.isEmpty()) ::unlink(path_.constData());
   }
 
@@ -138,8 +138,9 @@ class StagedFile {
 void SyncFolderOf(const Target& target) {
   const int folder = ::open(FolderOf(target.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder < 0) return;
-  ::fsync(folder);
-  ::close(folder);
+  // Best effort: the file itself is synced, and a folder that cannot be synced loses nothing more.
+  (void)::fsync(folder);
+  (void)::close(folder);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ SettingsLocation SettingsLocationFor(const QString& program_file) {
   const QString beside = GeneralSettingsFileBeside(program_file);
   const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
   const QString folder = config.filePath(QStringLiteral("kardivo-setup"));
-  QDir().mkpath(folder);
+  // A folder that cannot be made is told when its files are loaded or saved.
+  (void)QDir().mkpath(folder);
   const QString name = QFileInfo(beside).fileName();
   const QString file = QDir(folder).filePath(name);
   TakeOverEarlierFile(config.filePath(name), beside, file);

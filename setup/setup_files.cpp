@@ -29,7 +29,7 @@ void SetVersion(ShortStr& version) {
 struct Descriptor {
   explicit Descriptor(int opened) : fd(opened) {}
   ~Descriptor() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) (void)::close(fd);  // read only: closing cannot lose data
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
@@ -131,7 +131,7 @@ FileOutcome SaveGeneralSettings() {
 }
 
 QString CurrentSetupFilePath() {
-  const QString name = CurrentSetupFileName();
+  QString name = CurrentSetupFileName();
   const QString& folder = State().setup_folder;
   if (folder.isEmpty() || QFileInfo(name).fileName() != name) return name;
   return QDir(folder).filePath(name);

@@ -57,7 +57,7 @@ class CliBatchTest : public StateFixture {
   // The tool starts with the signals at their defaults, whatever the test runner ignores.
   void Start(QProcess& process, const QStringList& args, int wait_percent = 2) const {
     process.setChildProcessModifier([then = process.childProcessModifier()] {
-      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+      for (const int signal : {SIGINT, SIGTERM, SIGHUP}) (void)::signal(signal, SIG_DFL);
       if (then) then();
     });
     process.setProcessEnvironment(Environment(wait_percent));
@@ -286,14 +286,14 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliBatchSignalTest, ::testing::Values(SIGINT, 
 TEST_F(CliBatchTest, AClosedStandardOutputEndsTheBatch) {
   int ends[2];
   ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
-  ::close(ends[0]);
+  ASSERT_EQ(::close(ends[0]), 0);
   QProcess process;
   process.setChildProcessModifier([&ends] { ::dup2(ends[1], STDOUT_FILENO); });
   Start(process,
         {"program", "--each", "--log", Path(QStringLiteral("batch.jsonl")),
          "--emulate-reader=crc@2", kEmulate, kEmulate},
         50);
-  ::close(ends[1]);
+  ASSERT_EQ(::close(ends[1]), 0);
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 8);
@@ -345,7 +345,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSingleRunSignalTest, ::testing::Values(SIGI
 // A run started with SIGHUP ignored (nohup) keeps ignoring it: the run goes on to the end.
 TEST_F(CliBatchTest, AHangupIgnoredFromTheStartStaysIgnored) {
   QProcess process;
-  process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+  process.setChildProcessModifier([] { (void)::signal(SIGHUP, SIG_IGN); });
   Start(process, {"program", "--fixed", "3", "--json", kEmulate}, 10);
   ASSERT_TRUE(WaitFor([&] { return Catches(process.processId(), SIGINT); }));
   ::kill(static_cast<pid_t>(process.processId()), SIGHUP);

@@ -207,7 +207,7 @@ TEST_F(CliEncodeImageTest, ATextThatIsNotUtf8StaysTextWhenAFileHasItsName) {
   const QByteArray name = QFile::encodeName(dir.path()) + '/' + text;
   const int file = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
   ASSERT_GE(file, 0);
-  ::close(file);
+  ASSERT_EQ(::close(file), 0);
   EXPECT_EQ(encode(dir.path()), no_such_file);
   ::unlink(name.constData());
 }

@@ -43,7 +43,7 @@ const Failure kFailures[] = {
 void LimitFileSize() {
   const rlimit limit{kFileSizeLimit, kFileSizeLimit};
   ::setrlimit(RLIMIT_FSIZE, &limit);
-  ::signal(SIGXFSZ, SIG_IGN);
+  (void)::signal(SIGXFSZ, SIG_IGN);
 }
 
 // Runs in the child between fork and exec, so async-signal-safe calls only.
@@ -56,14 +56,15 @@ void BreakStandardOutput(Broken how) {
       if (const int full = ::open("/dev/full", O_WRONLY); full >= 0) ::dup2(full, STDOUT_FILENO);
       break;
     case Broken::kClosed:
-      ::close(STDOUT_FILENO);
+      (void)::close(STDOUT_FILENO);  // the child's own output, closed on purpose
       break;
     case Broken::kReaderGone: {
       int ends[2];
       if (::pipe(ends) == 0) {
         ::dup2(ends[1], STDOUT_FILENO);
-        ::close(ends[0]);
-        ::close(ends[1]);
+        // No reader left, and the writing end lives on as standard output.
+        (void)::close(ends[0]);
+        (void)::close(ends[1]);
       }
       break;
     }

@@ -30,7 +30,7 @@ class SettingsLocationTest : public StateFixture {
 };
 
 TEST_F(SettingsLocationTest, TheFilesAreAlwaysInAFolderOfTheirOwnInTheConfigurationFolder) {
-  QDir().mkpath(Path("build"));
+  ASSERT_TRUE(QDir().mkpath(Path("build")));
   const struct {
     QString program;
     QString settings;
@@ -53,7 +53,7 @@ TEST_F(SettingsLocationTest, TheFilesAreAlwaysInAFolderOfTheirOwnInTheConfigurat
 }
 
 TEST_F(SettingsLocationTest, AnEarlierFileBesideTheProgramIsTheStartingPointOnce) {
-  QDir().mkpath(Path("build"));
+  ASSERT_TRUE(QDir().mkpath(Path("build")));
   WriteAll(Path("build/kardivo-setup.INI"), "beside");
   const QString file = SettingsLocationFor(Path("build/kardivo-setup")).general_settings_file;
   EXPECT_EQ(ReadAll(file), "beside");

@@ -304,11 +304,13 @@ class FailedWriteTest : public SetupFilesTest {
 
   // Points the program at the file, which holds other bytes than those a save writes.
   static QByteArray UsePreviousFile(const QString& path) {
-    const QByteArray previous = CraftedSetupFile();
+    QByteArray previous = CraftedSetupFile();
     StringToShortStr(path, State().general_settings.setup_file_name);
     State().global_vars.general_settings_file_path_name = path;
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size()) return {};
+    if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size() ||
+        !file.flush())
+      return {};
     return previous;
   }
 
@@ -381,7 +383,7 @@ TEST_F(FailedWriteTest, AFullDiskLeavesThePreviousFileAndIsTold) {
     SCOPED_TRACE(kind.what);
     const QString path = QDir(mount_point).filePath(kind.file_name);
     const Report report = Decode(RunInChild([&] {
-      if (const QString why = MountPrivateTmpfs(mount_point, 64 * 1024); !why.isEmpty())
+      if (const QString why = MountPrivateTmpfs(mount_point, qint64{64} * 1024); !why.isEmpty())
         return NotRun(kMountRefused + why);
       if (UsePreviousFile(path).isEmpty())
         return NotRun(QStringLiteral("no previous file on the tmpfs"));
@@ -444,7 +446,7 @@ TEST_F(SetupFilesTest, SavesCreateNothingThroughALinkAndReplaceOnlyRegularFiles)
 // A link the user made to a setup file kept elsewhere keeps working: the file it leads to is
 // replaced, and the link stays.
 TEST_F(SetupFilesTest, ASaveThroughTheUsersOwnLinkReplacesTheFileItLeadsTo) {
-  QDir().mkpath(Path("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(Path("elsewhere")));
   WriteAll(Path("elsewhere/shop.stp"), CraftedSetupFile());
   ASSERT_TRUE(QFile::link(Path("elsewhere/shop.stp"), Path("shop.stp")));
   UseSetupFile("shop.stp");

@@ -18,7 +18,7 @@ std::optional<QByteArray> RunInChild(const std::function<QByteArray()>& work) {
   const pid_t child = ::fork();
   if (child < 0) return std::nullopt;
   if (child == 0) {
-    ::close(ends[0]);
+    (void)::close(ends[0]);  // the reading end, unused in the child
     const QByteArray result = work();
     qsizetype sent = 0;
     while (sent < result.size()) {
@@ -30,7 +30,7 @@ std::optional<QByteArray> RunInChild(const std::function<QByteArray()>& work) {
     }
     ::_exit(0);
   }
-  ::close(ends[1]);
+  (void)::close(ends[1]);  // the child's end
   QByteArray result;
   char buffer[4096];
   for (;;) {
@@ -39,7 +39,7 @@ std::optional<QByteArray> RunInChild(const std::function<QByteArray()>& work) {
     if (got <= 0) break;
     result.append(buffer, got);
   }
-  ::close(ends[0]);
+  (void)::close(ends[0]);  // read to its end
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
@@ -48,7 +48,8 @@ std::optional<QByteArray> RunInChild(const std::function<QByteArray()>& work) {
 }
 
 bool LimitFileSize(rlim_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
+  // Setting a valid signal's disposition cannot fail.
+  (void)std::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit{bytes, bytes};
   return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
 }
@@ -58,12 +59,12 @@ ScopedFileSizeLimit::ScopedFileSizeLimit(rlim_t bytes) {
   previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
   const rlimit lower{bytes, previous_.rlim_max};
   holds_ = ::setrlimit(RLIMIT_FSIZE, &lower) == 0;
-  if (!holds_) std::signal(SIGXFSZ, previous_handler_);
+  if (!holds_) (void)std::signal(SIGXFSZ, previous_handler_);
 }
 
 ScopedFileSizeLimit::~ScopedFileSizeLimit() {
   if (holds_) ::setrlimit(RLIMIT_FSIZE, &previous_);
-  if (holds_) std::signal(SIGXFSZ, previous_handler_);
+  if (holds_) (void)std::signal(SIGXFSZ, previous_handler_);
 }
 
 QString MountPrivateTmpfs(const QString& folder, qint64 bytes) {
@@ -89,7 +90,7 @@ QString FillToTheBrim(const QString& folder) {
       if (errno == EINTR) continue;
       if (errno == ENOSPC) break;
       const QString why = QString::fromLocal8Bit(std::strerror(errno));
-      ::close(filler);
+      (void)::close(filler);  // the fill failed already
       return QStringLiteral("filling failed: %1").arg(why);
     }
   }
