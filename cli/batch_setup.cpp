@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "setup/file_replacement.h"
 #include "setup/program_state.h"
 
 namespace {
@@ -34,16 +35,18 @@ bool BatchSetup::Prepare(const QString& file, const QString& fixed, QString* err
   }
   const QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
   const QString copy = folder_.filePath(QStringLiteral("setup.stp"));
-  QFile out(copy);
-  const bool written = folder_.isValid() && out.open(QIODevice::WriteOnly) &&
-                       out.write(bytes) == bytes.size() && out.flush();
-  if (!written) {
-    *error =
-        QStringLiteral("cannot copy the setup for the batch into %1: %2")
-            .arg(QDir::tempPath(), folder_.isValid() ? out.errorString() : folder_.errorString());
+  if (!folder_.isValid()) {
+    *error = QStringLiteral("cannot copy the setup for the batch into %1: %2")
+                 .arg(QDir::tempPath(), folder_.errorString());
     return false;
   }
-  out.close();
+  if (const FileOutcome written = ReplaceFileContents(copy, bytes.constData(), bytes.size());
+      !written.Succeeded()) {
+    // A short write names its reason only in the detail.
+    const QString why = written.status == FileStatus::ShortWrite ? written.detail : written.message;
+    *error = QStringLiteral("cannot copy the setup for the batch: %1").arg(why);
+    return false;
+  }
   worker_arguments_ << QStringLiteral("--") << copy;
   log_fields_ = {
       {"setup_file", UserFileName(file)},
