@@ -9,10 +9,10 @@
 #include "app/language.h"
 #include "app/main_window.h"
 #include "app/qt_user_interface.h"
+#include "backends/emulated/emulated_reader.h"
+#include "device/hid_device_controller.h"
+#include "protocol/timer_waits.h"
 #include "reader/emulate_option.h"
-#include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
-#include "reader/timer_waits.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "backends/emulated/emulated_reader.h"
 #include "core/user_interface.h"
+#include "device/device_list.h"
+#include "device/hid_device_controller.h"
 #include "keys/setup_record_texts.h"
-#include "reader/device_list.h"
-#include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
-#include "reader/programming.h"
-#include "reader/timer_waits.h"
+#include "protocol/programming.h"
+#include "protocol/timer_waits.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 

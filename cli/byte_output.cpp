@@ -2,7 +2,7 @@
 
 #include <QJsonDocument>
 
-#include "reader/hex_text.h"
+#include "core/hex_text.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "device/hid_device_controller.h"
 #include "keys/setup_record_texts.h"
-#include "reader/hid_device_controller.h"
-#include "reader/programming.h"
+#include "protocol/programming.h"
 #include "setup/program_state.h"
 
 class CliOutput;

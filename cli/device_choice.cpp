@@ -2,8 +2,8 @@
 
 #include <QFileInfo>
 
-#include "reader/device_identity.h"
-#include "reader/hid_device_controller.h"
+#include "device/device_identity.h"
+#include "device/hid_device_controller.h"
 
 QString DeviceChoiceProblem(const HidDeviceController& controller, const QString& path) {
   if (path.isEmpty()) return {};

@@ -4,8 +4,8 @@
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "core/hex_text.h"
 #include "keys/sequence_encoder.h"
-#include "reader/hex_text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "cli/commands.h"
 #include "cli/setup_choice.h"
 #include "keys/setup_record_texts.h"
-#include "reader/reader_image.h"
+#include "protocol/reader_image.h"
 #include "setup/program_state.h"
 
 namespace {

@@ -3,15 +3,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include "backends/emulated/emulated_reader.h"
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/device_choice.h"
-#include "reader/device_identity.h"
+#include "core/hex_text.h"
+#include "device/device_identity.h"
+#include "device/hid_device_controller.h"
 #include "reader/emulate_option.h"
-#include "reader/emulated_reader.h"
-#include "reader/hex_text.h"
-#include "reader/hid_device_controller.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QStringDecoder>
 
-#include "reader/hex_text.h"
+#include "core/hex_text.h"
 #include "setup/short_string.h"
 
 QString PrintableShortStr(const ShortStr& field) {

@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 
+#include "backends/emulated/emulated_reader.h"
 #include "cli/batch_setup.h"
 #include "cli/commands.h"
 #include "cli/reader_batch.h"
@@ -7,9 +8,8 @@
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
 #include "cli/worker_budget.h"
+#include "protocol/programming.h"
 #include "reader/emulate_option.h"
-#include "reader/emulated_reader.h"
-#include "reader/programming.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
 #include "cli/output_file_kind.h"
-#include "reader/device_identity.h"
-#include "reader/hid_device_controller.h"
+#include "device/device_identity.h"
+#include "device/hid_device_controller.h"
 
 namespace {
 

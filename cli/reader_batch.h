@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "reader/hid_device_info.h"
+#include "device/hid_device_info.h"
 
 class CliOutput;
 class HidDeviceController;

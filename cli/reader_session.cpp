@@ -2,12 +2,12 @@
 
 #include <QEventLoop>
 
+#include "backends/emulated/emulated_reader.h"
 #include "cli/command.h"
 #include "cli/device_choice.h"
 #include "cli/output_file_kind.h"
+#include "device/tracing_device.h"
 #include "reader/emulate_option.h"
-#include "reader/emulated_reader.h"
-#include "reader/tracing_device.h"
 
 // The command has put the setup into the record already: there is no window to copy from.
 ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices,

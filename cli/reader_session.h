@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "cli/trace_file.h"
-#include "reader/device_list.h"
-#include "reader/hid_device_controller.h"
-#include "reader/programming.h"
+#include "device/device_list.h"
+#include "device/hid_device_controller.h"
+#include "protocol/programming.h"
 
 class Command;
 class EmulatedReader;

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
+#include "protocol/timer_waits.h"
 #include "reader/emulate_option.h"
-#include "reader/timer_waits.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "reader/hid_device_controller.h"
-#include "reader/waits.h"
+#include "device/hid_device_controller.h"
+#include "protocol/waits.h"
 
 // The program's waits shortened to a share of their length, so that the worker processes of a
 // batch's tests do not take the protocol's real seconds; the waits still block in the event

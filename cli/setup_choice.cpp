@@ -4,8 +4,8 @@
 
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
-#include "reader/hex_text.h"
-#include "reader/programming.h"
+#include "core/hex_text.h"
+#include "protocol/programming.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 

@@ -2,9 +2,9 @@
 // transaction numbers were written as plain digits and which, written out again, read the same.
 #include <QStringList>
 
+#include "backends/emulated/emulated_fault.h"
 #include "fuzz/fuzz_check.h"
 #include "reader/emulate_option.h"
-#include "reader/emulated_fault.h"
 
 namespace {
 

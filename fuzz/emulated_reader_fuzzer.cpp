@@ -3,8 +3,8 @@
 // changes only by confirmed writes, and nothing is taken once the reader is gone.
 #include <optional>
 
+#include "backends/emulated/emulated_reader_core.h"
 #include "fuzz/fuzz_check.h"
-#include "reader/emulated_reader_core.h"
 
 namespace {
 

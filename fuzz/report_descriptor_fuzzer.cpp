@@ -2,8 +2,8 @@
 // length it gives stays within what hidraw can carry (16 KiB and the report ID byte).
 #include <span>
 
+#include "backends/hidraw/report_descriptor.h"
 #include "fuzz/fuzz_check.h"
-#include "reader/report_descriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> descriptor(data, size);

@@ -1,6 +1,6 @@
 #include "reader/emulate_option.h"
 
-#include "reader/emulated_reader.h"
+#include "backends/emulated/emulated_reader.h"
 
 QStringList TakeEmulateReaderOptions(QStringList& args) {
   const QString bare = QStringLiteral("--") + QLatin1String(kEmulateReaderOption);

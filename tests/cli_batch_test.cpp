@@ -24,10 +24,10 @@
 #include <functional>
 #include <map>
 
+#include "backends/emulated/emulated_reader.h"
 #include "cli/cli_output.h"
 #include "cli/reader_batch.h"
-#include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
+#include "device/hid_device_controller.h"
 #include "setup/setup_files.h"
 #include "tests/support/cli_in_process.h"
 #include "tests/support/files.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryFile>
 
 #include "cli/device_choice.h"
-#include "reader/hid_device_controller.h"
+#include "device/hid_device_controller.h"
 #include "tests/support/cli_in_process.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/state_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/emulated_reader.h"
+#include "backends/emulated/emulated_reader.h"
 #include "tests/support/qt_printers.h"
 
 namespace {

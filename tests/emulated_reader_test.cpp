@@ -1,4 +1,4 @@
-#include "reader/emulated_reader.h"
+#include "backends/emulated/emulated_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "reader/hid_device_controller.h"
+#include "device/hid_device_controller.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <array>
 
-#include "reader/device_identity.h"
-#include "reader/emulated_reader.h"
+#include "backends/emulated/emulated_reader.h"
+#include "device/device_identity.h"
 #include "tests/support/controller_event_log.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/qt_printers.h"

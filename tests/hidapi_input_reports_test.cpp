@@ -14,8 +14,8 @@
 #include <QThread>
 #include <vector>
 
-#include "reader/hidapi_device.h"
-#include "reader/input_report_reader.h"
+#include "backends/hidraw/hidapi_device.h"
+#include "backends/hidraw/input_report_reader.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <string>
 #include <vector>
 
-#include "reader/device_identity.h"
-#include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
-#include "reader/hidraw_node.h"
+#include "backends/emulated/emulated_reader.h"
+#include "backends/hidraw/hidraw_node.h"
+#include "device/device_identity.h"
+#include "device/hid_device_controller.h"
 #include "tests/support/controller_event_log.h"
 #include "tests/support/qt_printers.h"
 

@@ -8,7 +8,7 @@
 
 #include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
-#include "reader/reader_image.h"
+#include "protocol/reader_image.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"

@@ -1,4 +1,4 @@
-#include "reader/programming.h"
+#include "protocol/programming.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "backends/emulated/emulated_reader.h"
+#include "device/device_identity.h"
+#include "device/device_list.h"
+#include "device/hid_device_controller.h"
+#include "device/tracing_device.h"
 #include "keys/setup_record_texts.h"
-#include "reader/device_identity.h"
-#include "reader/device_list.h"
-#include "reader/emulated_reader.h"
-#include "reader/hid_device_controller.h"
-#include "reader/tracing_device.h"
 #include "setup/setup_files.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/qt_printers.h"

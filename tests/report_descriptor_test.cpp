@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "reader/report_descriptor.h"
+#include "backends/hidraw/report_descriptor.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "reader/timer_waits.h"
+#include "protocol/timer_waits.h"
 #include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "reader/transactions.h"
+#include "protocol/transactions.h"
 #include "tests/support/state_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "reader/transactions.h"
+#include "protocol/transactions.h"
 #include "tests/support/thread_cpu_time.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <memory>
 #include <optional>
 
-#include "reader/emulated_reader.h"
-#include "reader/timer_waits.h"
+#include "backends/emulated/emulated_reader.h"
+#include "protocol/timer_waits.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/state_fixture.h"
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "reader/report_descriptor.h"
+#include "backends/hidraw/report_descriptor.h"
 #include "tests/support/qt_printers.h"
 #include "virtual_reader/uhid_device.h"
 #include "virtual_reader/virtual_reader_options.h"

@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_core.h"
 #include "kardivo_version.h"
-#include "reader/emulated_reader.h"
-#include "reader/emulated_reader_core.h"
 #include "virtual_reader/uhid_device.h"
 #include "virtual_reader/virtual_reader.h"
 #include "virtual_reader/virtual_reader_options.h"

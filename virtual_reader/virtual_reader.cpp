@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "reader/hex_text.h"
+#include "core/hex_text.h"
 
 namespace {
 

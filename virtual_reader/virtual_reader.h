@@ -5,7 +5,7 @@
 #include <functional>
 #include <span>
 
-#include "reader/emulated_reader_core.h"
+#include "backends/emulated/emulated_reader_core.h"
 #include "virtual_reader/uhid_device.h"
 
 // The reader's report descriptor: one vendor feature report of 4 data bytes, no report ID.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "reader/emulated_fault.h"
+#include "backends/emulated/emulated_fault.h"
 
 struct VirtualReaderOptions {
   std::vector<EmulatedFault> faults;  // --faults, and --unplug-after as an `unplug` fault

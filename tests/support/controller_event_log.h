@@ -4,9 +4,9 @@
 #include <QStringList>
 #include <utility>
 
-#include "reader/device_identity.h"
-#include "reader/hid_device_controller.h"
-#include "reader/hid_device_info.h"
+#include "device/device_identity.h"
+#include "device/hid_device_controller.h"
+#include "device/hid_device_info.h"
 
 // The controller's events in the order raised: "-name" removal, "+name" arrival, "change".
 class EventLog {

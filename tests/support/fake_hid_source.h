@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "reader/hid_device_source.h"
+#include "device/hid_device_source.h"
 
 // A device of FakeHidSource: its identity, and every exchange accepted. Input-report delivery
 // going on and off goes into the input log as "start PATH" and "stop PATH".

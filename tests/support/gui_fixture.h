@@ -9,7 +9,7 @@
 
 #include "app/application_windows.h"
 #include "app/main_window.h"
-#include "reader/timer_waits.h"
+#include "protocol/timer_waits.h"
 #include "setup/program_state.h"
 #include "tests/support/fake_ui.h"
 #include "ui_settings.h"

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "reader/waits.h"
+#include "protocol/waits.h"
 
 // Waits that return at once, writing the lengths asked for into the shared log: "wait 100" for a
 // timed wait, "settle 800" for one that ends early when the program is closing.

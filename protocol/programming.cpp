@@ -1,0 +1,195 @@
+#include "protocol/programming.h"
+
+#include "core/user_interface.h"
+#include "device/device_identity.h"
+#include "device/device_list.h"
+#include "device/hid_device.h"
+#include "keys/sequence_encoder.h"
+#include "protocol/reader_image.h"
+#include "protocol/transactions.h"
+#include "setup/program_state.h"
+
+namespace {
+
+constexpr int kSearchTries = 4;
+constexpr int kLastAddress = kReaderMemorySize - 1;
+
+QString AccessRefusedPrompt(const QString& open_error) {
+  return open_error + QStringLiteral("\r\rPress OK to try again.");
+}
+
+// The busy flag is cleared however the run ends, an exception included.
+class BusyFlag {
+ public:
+  BusyFlag() { State().programming_busy = 1; }
+  ~BusyFlag() { State().programming_busy = 0; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+};
+
+}  // namespace
+
+ReaderProgramming::ReaderProgramming(DeviceList& list, ProgrammingContext context,
+                                     std::function<void()> form_to_setup)
+    : list_(list),
+      sequence_texts_(context.sequence_texts),
+      link_{context.ui, context.waits},
+      form_to_setup_(std::move(form_to_setup)) {
+  // Transactions read the current device after every wait: it must never name a freed object.
+  list_.SetOnFreeing([this](const HidDevice& device) {
+    if (link_.device == &device) link_.device = nullptr;
+  });
+}
+
+ReaderProgramming::~ReaderProgramming() { list_.SetOnFreeing({}); }
+
+void ReaderProgramming::ShowRead(HidDevice&, uint8_t, const uint8_t*, uint16_t) {}
+
+void ReaderProgramming::DevListBoxClick() {
+  if (link_.device != nullptr) {
+    link_.device->SetOnData({});
+    link_.device = nullptr;
+  }
+  if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
+    link_.device = list_.Device(list_.ItemIndex());
+    // Reading input reports costs a descriptor and a watch on the node: only the reader gets
+    // them, not every device the search passes over.
+    HidDevice& device = *link_.device;
+    if (LooksLikeReader(DeviceName(device), device.FeatureReportByteLength()))
+      device.SetOnData(&ReaderProgramming::ShowRead);
+  }
+}
+
+bool ReaderProgramming::IsReaderDevice() {
+  const HidDevice* device = link_.device;
+  if (device == nullptr) return false;
+  const int length = device->FeatureReportByteLength();
+  if (length == 0) return false;
+  State().global_vars.str_info_usb = QString::number(length - 1, 16).toUpper();
+  return LooksLikeReader(DeviceName(*device), length);
+}
+
+// The count is not cut to 8 bits: with 256 devices or more the reader is still found.
+bool ReaderProgramming::FindReader() {
+  const int count = list_.Count();
+  if (count == 0) return false;
+  list_.SetItemIndex(0);
+  int expected = 0;
+  DevListBoxClick();
+  for (;;) {
+    const int selected = list_.ItemIndex();
+    // A rebuild meanwhile, or a step past the last entry, leaves no selection.
+    if (selected >= count || selected != expected) return false;
+    if (IsReaderDevice()) return true;
+    expected = selected + 1;
+    list_.SetItemIndex(selected + 1);
+    DevListBoxClick();
+  }
+}
+
+bool ReaderProgramming::ReaderUsable() {
+  access_problem_.clear();
+  if (!FindReader()) return false;
+  const HidDevice& reader = *link_.device;
+  if (reader.CanOpen()) return true;
+  access_problem_ = reader.OpenError();
+  return false;
+}
+
+bool ReaderProgramming::ConfirmReaderPresent() {
+  UserInterface& ui = link_.ui;
+  for (int attempt = 1;; ++attempt) {
+    if (ReaderUsable()) return true;
+    ui.SetStatusVisible(false);
+    // A reader this user may not open is not "not found": say why, and how to mend it.
+    const QString prompt = !access_problem_.isEmpty() ? AccessRefusedPrompt(access_problem_)
+                           : attempt == 1             ? kConnectReaderPrompt
+                                                      : kReaderNotFoundPrompt;
+    if (!ui.AskOkCancel(prompt)) return false;
+    if (attempt == kSearchTries) return false;
+  }
+}
+
+ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
+  ProgramState& state = State();
+  // A press during a run must not change the fixed-setup number that run writes.
+  if (state.programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
+  if (state.custom_mode) {
+    state.fixed_setup_number = 0;
+  } else if (setup_item_index < 0) {
+    link_.ui.ShowError(kNoSetupSelectedMessage);
+    return {ProgrammingStatus::NoSetupChosen, kNoSetupSelectedMessage};
+  } else {
+    state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
+  }
+  return StartProgramming();
+}
+
+ProgrammingOutcome ReaderProgramming::StartProgramming() {
+  if (State().programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
+  const BusyFlag busy;
+  if (!ConfirmReaderPresent()) return ReaderNotFound();
+  form_to_setup_();
+  WaitSettle(link_.waits);
+  ProgrammingOutcome outcome = WriteImage();
+  if (outcome.Succeeded()) {
+    link_.ui.Beep();
+    link_.ui.ShowInformation(kCompletedMessage);
+  }
+  return outcome;
+}
+
+bool ReaderProgramming::Report(uint8_t address, const TransactionOutcome& outcome) {
+  if (ReportTransaction(link_.ui, address, outcome)) return true;
+  if (first_failure_.Succeeded()) first_failure_ = outcome;
+  return false;
+}
+
+ProgrammingOutcome ReaderProgramming::TransactionFailure() const {
+  return {ProgrammingStatus::TransactionFailed, first_failure_.message, first_failure_.detail};
+}
+
+ProgrammingOutcome ReaderProgramming::ReaderNotFound() const {
+  return {ProgrammingStatus::ReaderNotFound,
+          access_problem_.isEmpty() ? kReaderNotFoundPrompt : access_problem_};
+}
+
+std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
+  first_failure_ = {};
+  if (const SequenceOutcome built = BuildReaderImage(sequence_texts_); !built.Succeeded()) {
+    link_.ui.ShowError(built.message);
+    return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.message};
+  }
+  if (!ConfirmReaderPresent()) return ReaderNotFound();
+  UserInterface& ui = link_.ui;
+  ui.SetProgressMaximum(kLastAddress);
+  ui.SetProgressPosition(1);
+  return std::nullopt;
+}
+
+ProgrammingOutcome ReaderProgramming::WriteImage() {
+  if (const auto refused = PrepareTransfer()) return *refused;
+  const T_reader_image& image = State().reader_image;
+  for (int address = 0; address <= kLastAddress; ++address) {
+    const auto byte_address = static_cast<uint8_t>(address);
+    if (!Report(byte_address, WriteReaderByte(link_, byte_address, image[address])))
+      return TransactionFailure();
+  }
+  if (!Report(kClosingAddress, WriteReaderByte(link_, kClosingAddress, 0x00)))
+    return TransactionFailure();
+  link_.ui.SetStatusVisible(false);
+  return {};
+}
+
+ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
+  if (const auto refused = PrepareTransfer()) return *refused;
+  for (int address = 0; address <= kLastAddress; ++address) {
+    uint8_t value = 0;
+    const auto byte_address = static_cast<uint8_t>(address);
+    const TransactionOutcome read = ReadReaderByte(link_, byte_address, value);
+    State().read_back_buffer[address] = value;
+    Report(byte_address, read);
+  }
+  link_.ui.SetStatusVisible(false);
+  return first_failure_.Succeeded() ? ProgrammingOutcome{} : TransactionFailure();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/outcome.h"
+#include "protocol/reader_link.h"
+
+class UserInterface;
+class Waits;
+
+// One transaction moves one byte of reader memory: a 5-byte command frame goes out as a feature
+// report of the link's device, and the reader's feature report is polled until its answer shows.
+// A transaction leaves its status in last_usb_error and returns it with the message for the user.
+
+// [letter, address, data]
+using ReaderCommand = std::array<uint8_t, 3>;
+// [report ID, status letter, second letter or address, data, check]
+using ReaderReport = std::array<uint8_t, 5>;
+
+// Values of last_usb_error.
+inline constexpr uint8_t kUsbSuccess = 0;
+inline constexpr uint8_t kUsbCrcError = 1;
+inline constexpr uint8_t kUsbVerifyError = 2;
+inline constexpr uint8_t kUsbNoReply = 3;
+inline constexpr uint8_t kUsbUserAbort = 4;
+inline constexpr uint8_t kUsbSendFailed = 5;
+
+inline constexpr uint8_t kWriteCommand = 0x57;  // "W"
+inline constexpr uint8_t kReadCommand = 0x52;   // "R"
+// The closing command is a write of 0 to this address.
+inline constexpr uint8_t kClosingAddress = 0xFF;
+
+// The status is a value of last_usb_error; the message is empty on success.
+using TransactionOutcome = Outcome<uint8_t>;
+
+// Sends the frame and waits for the reader's new answer, left in reply. True when one other than
+// the "EC" answer arrived.
+bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply);
+// Polls the reader's report until it answers the frame whose check byte is given.
+bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply);
+
+TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value);
+// value gets reply byte 3 whatever the outcome (0 when nothing came back).
+TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value);
+
+// What the status window and the user see of a transaction: its progress at the address, or its
+// failure. True when it succeeded.
+bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome);
+
+// The pause before programming; ends early when the program is closing.
+void WaitSettle(Waits& waits);
