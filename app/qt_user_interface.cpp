@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,11 +23,29 @@ QString DisplayText(const QString& text) {
   return shown;
 }
 
+// Room beside a title for the window manager's buttons, in heights of the title's font.
+constexpr int kTitleBarButtonRoom = 6;
+
+// A message box speaks in the font of the window it belongs to, and is made wide enough for its
+// whole title: a short message would give a box whose title bar cuts the title short.
+void FitToTitleAndWindow(QMessageBox& box, const QWidget* parent) {
+  if (parent != nullptr) box.setFont(parent->font());
+  QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  title_font.setBold(true);
+  const QFontMetrics metrics(title_font);
+  const int width =
+      metrics.horizontalAdvance(box.windowTitle()) + kTitleBarButtonRoom * metrics.height();
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     const QString& detail = QString()) {
   QMessageBox box(icon, ApplicationTitle(), DisplayText(TranslatedMessage(text)), buttons, parent);
   box.setTextFormat(Qt::PlainText);
+  FitToTitleAndWindow(box, parent);
   if (!detail.isEmpty()) box.setDetailedText(detail);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -40,6 +60,7 @@ QMessageBox::StandardButton AskFileQuestion(
   QMessageBox box(QMessageBox::Warning, ApplicationTitle(), DisplayText(TranslatedMessage(text)),
                   QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
+  FitToTitleAndWindow(box, parent);
   for (const auto& [button, label] : buttons)
     box.addButton(button)->setText(QCoreApplication::translate("QtUserInterface", label));
   box.setDefaultButton(default_answer);
@@ -52,7 +73,15 @@ QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QStrin
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  dialog.setNameFilter(QCoreApplication::translate("QtUserInterface", "mcr config (*.stp)"));
+  // A right-to-left line shows the pattern "(*.stp)" as "(stp.*)": the name shown carries the
+  // pattern isolated left to right, and the filter's own copy of it stays hidden.
+  const QString pattern = QStringLiteral("(*.stp)");
+  constexpr char16_t kLeftToRightIsolate = u'\u2066';
+  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilter(QCoreApplication::translate("QtUserInterface", "mcr config") +
+                       QStringLiteral(" ") + kLeftToRightIsolate + pattern +
+                       kPopDirectionalIsolate + QStringLiteral(" ") + pattern);
   dialog.setDefaultSuffix(QStringLiteral("stp"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.selectFile(last_name);

@@ -1,5 +1,9 @@
 #include "keyboard/byte_budget.h"
 
+#include <QColor>
+#include <QLabel>
+#include <QPalette>
+
 #include "keyboard/sequence_label.h"
 #include "keys/sequence_encoder.h"
 
@@ -14,12 +18,21 @@ QString UnknownTokensText(const QString& text) {
   return shown.join(QStringLiteral(", "));
 }
 
+// A red that stands out on the label's background, light or dark.
+QColor OverLimitColour(const QPalette& palette) {
+  constexpr int kDarkBelow = 128;
+  return palette.color(QPalette::Window).lightness() < kDarkBelow ? QColor(0xff, 0x8a, 0x8a)
+                                                                   : QColor(0xc0, 0x00, 0x00);
+}
+
 void ShowSize(QLabel* size, const QString& text) {
   const int bytes = static_cast<int>(EncodeSequenceText(text).size());
   const bool over = bytes > kMaxSequenceBytes;
   size->setText(over ? ByteBudget::SizeText(bytes) + QStringLiteral(" !")
                      : ByteBudget::SizeText(bytes));
-  size->setStyleSheet(over ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+  size->setStyleSheet(over ? QStringLiteral("color: %1; font-weight: bold;")
+                                 .arg(OverLimitColour(size->palette()).name())
+                           : QString());
   size->setToolTip(
       over ? ByteBudget::tr("Too long: the reader holds at most %1 bytes").arg(kMaxSequenceBytes)
            : QString());

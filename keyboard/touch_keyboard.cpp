@@ -4,6 +4,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QWindow>
 
@@ -17,11 +18,33 @@ constexpr int kKeyWidth = 2;
 constexpr int kColumns = 29;
 constexpr char16_t kControlOffset = 0x40;
 
-const QString kKeyStyle = QStringLiteral(
-    "QPushButton { border: 1px solid #707070; border-radius: 3px; padding: 0px; font-size: 9px;"
-    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #808080, stop:1 #c0c0c0); }"
-    "QPushButton:pressed, QPushButton:checked {"
-    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #c0c0c0, stop:1 #808080); }");
+constexpr int kLabelPixels = 9;
+constexpr qreal kCornerRadius = 3;
+
+// A key drawn in the colours of the palette, light or dark. Its label is drawn left to right
+// always: a lone bracket in a right-to-left window would otherwise show mirrored ("]" on "[").
+class KeyButton : public QPushButton {
+ public:
+  KeyButton(const QString& label, QWidget* parent) : QPushButton(label, parent) {
+    QFont small = font();
+    small.setPixelSize(kLabelPixels);
+    setFont(small);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* /*event*/) override {
+    const bool down = isDown() || isChecked();
+    const QPalette& colours = palette();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(colours.color(QPalette::Mid));
+    painter.setBrush(colours.color(down ? QPalette::Highlight : QPalette::Button));
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
+                            kCornerRadius);
+    painter.setPen(colours.color(down ? QPalette::HighlightedText : QPalette::ButtonText));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, text());
+  }
+};
 
 // The character keys of a US keyboard, row by row, unshifted and shifted.
 struct CharacterRow {
@@ -52,7 +75,6 @@ bool IsModifierKey(int code) {
 
 TouchKeyboard::TouchKeyboard(QWidget* parent) : QWidget(parent) {
   setMinimumSize(kMinimumSize);
-  setStyleSheet(kKeyStyle);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(kRowSpacing);
@@ -116,7 +138,8 @@ void TouchKeyboard::AddRow(QGridLayout* grid, int row, const QList<Key>& keys) {
 }
 
 void TouchKeyboard::AddButton(QGridLayout* grid, int row, int column, const Key& key) {
-  auto* button = new QPushButton(key.label, this);
+  auto* button = new KeyButton(key.label, this);
+  button->setAccessibleName(tr("%1 key").arg(key.label));
   // The keys type into the control that has the focus, so they never take it.
   button->setFocusPolicy(Qt::NoFocus);
   button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);

@@ -1,15 +1,19 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QFontDatabase>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
 #include <cerrno>
@@ -35,6 +39,7 @@
 #include "tests/support/gui_fixture.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
+#include "tests/support/rendered_text.h"
 #include "tests/support/when_shown.h"
 
 namespace {
@@ -208,18 +213,96 @@ TEST_F(HebrewWindowTest, TheKeyboardKeepsItsKeysInPlace) {
   EXPECT_LT(keyboard.Button(QStringLiteral("q"))->x(), keyboard.Button(QStringLiteral("p"))->x());
 }
 
+// What each on-screen key and each entry of the key list shows, by its text, in the language set.
+QMap<QString, QImage> RenderedKeyLabels(Ui::TfrmSettings& controls) {
+  QMap<QString, QImage> labels;
+  constexpr int kBorder = 2;
+  for (QPushButton* key : controls.TouchKeyboard1->findChildren<QPushButton*>())
+    labels.insert(QStringLiteral("key ") + key->text(),
+                  InkOnly(key->grab(key->rect().adjusted(kBorder, kBorder, -kBorder, -kBorder))
+                              .toImage()));
+  QListWidget* list = controls.ListBoxKeys;
+  list->setCurrentRow(-1);
+  for (int row = 0; row < list->count(); ++row) {
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    labels.insert(QStringLiteral("list ") + item->text(),
+                  InkOnly(list->viewport()->grab(list->visualItemRect(item)).toImage()));
+  }
+  return labels;
+}
+
+// A bracket in a right-to-left window is drawn mirrored unless its text is laid out left to right.
+TEST_F(HebrewWindowTest, KeysShowTheirOwnCharactersAsInEnglish) {
+  QMap<QString, QImage> shown[2];
+  for (const int language : {0, 1}) {
+    InstallLanguage(language == 0 ? QStringLiteral("en") : QStringLiteral("he"));
+    windows.reset();
+    Start();
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    shown[language] = RenderedKeyLabels(Controls());
+  }
+  ASSERT_EQ(shown[0].keys(), shown[1].keys());
+  ASSERT_GT(shown[0].size(), 150);
+  QStringList different;
+  for (auto it = shown[0].cbegin(); it != shown[0].cend(); ++it)
+    if (it.value() != shown[1].value(it.key())) different << it.key();
+  EXPECT_EQ(different, QStringList());
+}
+
+// Message boxes that cut their text or their title short, as "what (needs, has)".
+QStringList ClippedMessageBoxes(QWidget* parent) {
+  QStringList clipped;
+  QtUserInterface user;
+  user.SetDialogParent(parent);
+  const WhenShown<QMessageBox> look([&](QMessageBox& box) {
+    clipped << OverflowingControls(&box);
+    QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title_font.setBold(true);
+    const int needed = QFontMetrics(title_font).horizontalAdvance(box.windowTitle());
+    if (needed > box.width())
+      clipped << QStringLiteral("title %1 (needs %2 px, has %3)")
+                     .arg(box.windowTitle())
+                     .arg(needed)
+                     .arg(box.width());
+    box.button(QMessageBox::Ok) != nullptr ? box.button(QMessageBox::Ok)->click()
+                                           : box.button(QMessageBox::Cancel)->click();
+  });
+  user.ShowInformation(kCompletedMessage);
+  user.ShowErrorBox(kReaderNotFoundPrompt, QString());
+  user.AskSaveChanges(SaveChangesQuestion(QStringLiteral("/tmp/x.stp")));
+  return clipped;
+}
+
+// The windows keep their own font, so the desktop's font size changes nothing in their fixed
+// layout; the same checks run again at other screen scales (see CMakeLists.txt).
 TEST_F(HebrewWindowTest, NoTextRunsPastItsControl) {
-  Start();
-  for (QWidget* window :
-       std::initializer_list<QWidget*>{windows->frmSettings.get(), windows->frmAbout.get(),
-                                       windows->formTestKeys.get(), windows->StatusForm.get()}) {
-    // Shown, so that lists have their scroll bars and the menu bar its entries' places.
-    window->show();
-    QCoreApplication::processEvents();
-    const std::string name = window->objectName().toStdString();
-    EXPECT_EQ(OverflowingControls(window), QStringList()) << name;
-    EXPECT_EQ(OverflowingItems(window), QStringList()) << name;
-    EXPECT_EQ(ClippedMenuEntries(window), QStringList()) << name;
+  const QFont desktop_font = QApplication::font();
+  const auto restore = qScopeGuard([&] { QApplication::setFont(desktop_font); });
+  for (const QString& language : {QStringLiteral("en"), QStringLiteral("he")}) {
+    InstallLanguage(language);
+    for (int points = 9; points <= 14; ++points) {
+      QFont font = desktop_font;
+      font.setPointSize(points);
+      QApplication::setFont(font);
+      windows.reset();
+      Start();
+      const std::string condition = language.toStdString() + " at " + std::to_string(points) + " pt";
+      for (QWidget* window :
+           std::initializer_list<QWidget*>{windows->frmSettings.get(), windows->frmAbout.get(),
+                                           windows->formTestKeys.get(),
+                                           windows->StatusForm.get()}) {
+        // Shown, so that lists have their scroll bars and the menu bar its entries' places.
+        window->show();
+        QCoreApplication::processEvents();
+        const std::string name = window->objectName().toStdString() + ", " + condition;
+        EXPECT_EQ(OverflowingControls(window), QStringList()) << name;
+        EXPECT_EQ(OverflowingItems(window), QStringList()) << name;
+        EXPECT_EQ(ClippedMenuEntries(window), QStringList()) << name;
+      }
+      EXPECT_EQ(ClippedMessageBoxes(windows->frmSettings.get()), QStringList()) << condition;
+    }
   }
 }
 
