@@ -9,7 +9,7 @@ packages=(
   libhidapi-dev libudev-dev libxkbcommon-dev
   googletest libgtest-dev libgmock-dev
   umockdev libumockdev-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   qemu-system-x86 busybox-static udev cpio xz-utils
   dpkg-dev file lintian desktop-file-utils appstream man-db
