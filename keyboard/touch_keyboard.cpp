@@ -28,20 +28,25 @@ class KeyButton : public QPushButton {
   KeyButton(const QString& label, QWidget* parent) : QPushButton(label, parent) {
     QFont small = font();
     small.setPixelSize(kLabelPixels);
+    // Strokes on whole pixels: a thin stroke blurred over two columns ("i", "l") would show in
+    // neither the ink's colour nor the face's, too faint to read.
+    small.setStyleStrategy(QFont::NoAntialias);
     setFont(small);
   }
 
  protected:
   void paintEvent(QPaintEvent* /*event*/) override {
+    // A key that is down shows inverted, with the same contrast as one that is up.
     const bool down = isDown() || isChecked();
-    const QPalette& colours = palette();
+    const QColor face = palette().color(down ? QPalette::ButtonText : QPalette::Button);
+    const QColor ink = palette().color(down ? QPalette::Button : QPalette::ButtonText);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(colours.color(QPalette::Mid));
-    painter.setBrush(colours.color(down ? QPalette::Highlight : QPalette::Button));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.setBrush(face);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), kCornerRadius,
                             kCornerRadius);
-    painter.setPen(colours.color(down ? QPalette::HighlightedText : QPalette::ButtonText));
+    painter.setPen(ink);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, text());
   }
 };

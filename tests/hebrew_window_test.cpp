@@ -91,7 +91,9 @@ QStringList OverflowingControls(const QWidget* window) {
     else if (const auto* group = qobject_cast<const QGroupBox*>(control))
       text = group->title();
     if (text.isEmpty()) continue;
-    const int needed = control->fontMetrics().horizontalAdvance(ShownText(text));
+    int needed = 0;
+    for (const QString& line : ShownText(text).split(u'\n'))
+      needed = std::max(needed, control->fontMetrics().horizontalAdvance(line));
     if (const int room = RoomForText(control); needed > room)
       overflowing << QStringLiteral("%1: %2 (needs %3 px, has %4)")
                          .arg(control->objectName(), text)

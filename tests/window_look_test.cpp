@@ -9,8 +9,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "app/about_window.h"
 #include "keyboard/touch_keyboard.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/qt_printers.h"
 #include "tests/support/rendered_text.h"
 
 namespace {
@@ -73,10 +75,9 @@ class WindowLookTest : public GuiFixture {
     Controls().lblTrack2Preamble->setText(QStringLiteral("<Enter>").repeated(40));
     QLabel* size = Controls().lblPreambleBytes;
     measure(QStringLiteral("size over the limit"), size, size->rect());
-    for (QWidget* link : windows->frmAbout->findChildren<QPushButton*>(QStringLiteral("LinkButton"))) {
-      windows->frmAbout->show();
+    windows->frmAbout->show();
+    for (QWidget* link : windows->frmAbout->findChildren<QPushButton*>(QStringLiteral("LinkButton")))
       measure(QStringLiteral("web site link"), link, link->rect());
-    }
     return faint;
   }
 };
