@@ -1,6 +1,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -412,6 +414,25 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
   for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.hebrew);
   InstallLanguage(QStringLiteral("en"));
   for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.english);
+}
+
+// A right-to-left line would show the pattern as "(stp.*)": the filter names it isolated left to
+// right, and still lists the setup files.
+TEST_F(HebrewWindowTest, TheSaveAsFilterShowsItsPatternAsWritten) {
+  QtUserInterface user;
+  QString shown;
+  QString filter;
+  const WhenShown<QFileDialog> look([&](QFileDialog& dialog) {
+    if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+      shown = types->currentText();
+      filter = dialog.nameFilters().value(types->currentIndex());
+    }
+    dialog.reject();
+  });
+  EXPECT_EQ(user.AskSaveSetupFile(), QString());
+  EXPECT_EQ(shown, QStringLiteral("הגדרות קורא \u2066(*.stp)\u2069"));
+  // The pattern that the dialog filters by stands at the filter's end.
+  EXPECT_TRUE(filter.endsWith(QStringLiteral(" (*.stp)"))) << filter.toStdString();
 }
 
 // The questions about the user's files name their answers in Hebrew, whether or not the system
