@@ -169,10 +169,6 @@
 <context>
     <name>QtUserInterface</name>
     <message>
-        <source>mcr config (*.stp)</source>
-        <translation>הגדרות קורא (*.stp)</translation>
-    </message>
-    <message>
         <source>&amp;Yes</source>
         <translation>&amp;כן</translation>
     </message>
@@ -191,6 +187,10 @@
     <message>
         <source>Cancel</source>
         <translation>ביטול</translation>
+    </message>
+    <message>
+        <source>mcr config</source>
+        <translation>הגדרות קורא</translation>
     </message>
 </context>
 <context>
@@ -842,14 +842,6 @@
         <translation>&amp;יציאה</translation>
     </message>
     <message>
-        <source>Custom Setup</source>
-        <translation>הגדרה מותאמת</translation>
-    </message>
-    <message>
-        <source>Fixed Setup</source>
-        <translation>הגדרה קבועה</translation>
-    </message>
-    <message>
         <source>&amp;Test</source>
         <translation>&amp;בדיקה</translation>
     </message>
@@ -860,6 +852,61 @@
     <message>
         <source> **  %1 Detected **</source>
         <translation> **  זוהה %1 **</translation>
+    </message>
+    <message>
+        <source>Min Characters Allowed in Track 2</source>
+        <translation>מינימום תווים במסלול 2</translation>
+    </message>
+    <message>
+        <source>Max Characters Allowed in Track 2</source>
+        <translation>מקסימום תווים במסלול 2</translation>
+    </message>
+    <message>
+        <source>Send from position</source>
+        <translation>שלח החל ממיקום</translation>
+    </message>
+    <message>
+        <source>Number of characters to send</source>
+        <translation>מספר התווים לשליחה</translation>
+    </message>
+    <message>
+        <source>Track 2 preamble keys</source>
+        <translation>מקשי הפריאמבל של מסלול 2</translation>
+    </message>
+    <message>
+        <source>Track 2 postamble keys</source>
+        <translation>מקשי הפוסטאמבל של מסלול 2</translation>
+    </message>
+    <message>
+        <source>On-screen keyboard</source>
+        <translation>מקלדת על המסך</translation>
+    </message>
+    <message>
+        <source>Modifier of the added key</source>
+        <translation>מקש משנה למקש המתווסף</translation>
+    </message>
+    <message>
+        <source>Key to add</source>
+        <translation>מקש להוספה</translation>
+    </message>
+    <message>
+        <source>Readers found</source>
+        <translation>קוראים שנמצאו</translation>
+    </message>
+    <message>
+        <source>&amp;Custom Setup</source>
+        <translation>הגדרה &amp;מותאמת</translation>
+    </message>
+    <message>
+        <source>F&amp;ixed Setup</source>
+        <translation>הגדרה קב&amp;ועה</translation>
+    </message>
+</context>
+<context>
+    <name>TouchKeyboard</name>
+    <message>
+        <source>%1 key</source>
+        <translation>מקש %1</translation>
     </message>
 </context>
 </TS>
