@@ -22,7 +22,7 @@ QString UnknownTokensText(const QString& text) {
 QColor OverLimitColour(const QPalette& palette) {
   constexpr int kDarkBelow = 128;
   return palette.color(QPalette::Window).lightness() < kDarkBelow ? QColor(0xff, 0x8a, 0x8a)
-                                                                   : QColor(0xc0, 0x00, 0x00);
+                                                                  : QColor(0xc0, 0x00, 0x00);
 }
 
 void ShowSize(QLabel* size, const QString& text) {

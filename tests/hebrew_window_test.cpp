@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QFontDatabase>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTest>
@@ -222,9 +222,9 @@ QMap<QString, QImage> RenderedKeyLabels(Ui::TfrmSettings& controls) {
   QMap<QString, QImage> labels;
   constexpr int kBorder = 2;
   for (QPushButton* key : controls.TouchKeyboard1->findChildren<QPushButton*>())
-    labels.insert(QStringLiteral("key ") + key->text(),
-                  InkOnly(key->grab(key->rect().adjusted(kBorder, kBorder, -kBorder, -kBorder))
-                              .toImage()));
+    labels.insert(
+        QStringLiteral("key ") + key->text(),
+        InkOnly(key->grab(key->rect().adjusted(kBorder, kBorder, -kBorder, -kBorder)).toImage()));
   QListWidget* list = controls.ListBoxKeys;
   list->setCurrentRow(-1);
   for (int row = 0; row < list->count(); ++row) {
@@ -292,11 +292,11 @@ TEST_F(HebrewWindowTest, NoTextRunsPastItsControl) {
       QApplication::setFont(font);
       windows.reset();
       Start();
-      const std::string condition = language.toStdString() + " at " + std::to_string(points) + " pt";
-      for (QWidget* window :
-           std::initializer_list<QWidget*>{windows->frmSettings.get(), windows->frmAbout.get(),
-                                           windows->formTestKeys.get(),
-                                           windows->StatusForm.get()}) {
+      const std::string condition =
+          language.toStdString() + " at " + std::to_string(points) + " pt";
+      for (QWidget* window : std::initializer_list<QWidget*>{
+               windows->frmSettings.get(), windows->frmAbout.get(), windows->formTestKeys.get(),
+               windows->StatusForm.get()}) {
         // Shown, so that lists have their scroll bars and the menu bar its entries' places.
         window->show();
         QCoreApplication::processEvents();

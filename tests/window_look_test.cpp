@@ -23,16 +23,21 @@ QPalette DarkPalette() {
   QPalette dark;
   const QColor window(0x35, 0x35, 0x35);
   const QColor base(0x2a, 0x2a, 0x2a);
-  for (const auto& [role, colour] :
-       {std::pair{QPalette::Window, window}, {QPalette::WindowText, QColor(Qt::white)},
-        {QPalette::Base, base}, {QPalette::AlternateBase, window},
-        {QPalette::Text, QColor(Qt::white)}, {QPalette::Button, window},
-        {QPalette::ButtonText, QColor(Qt::white)}, {QPalette::Light, QColor(0x50, 0x50, 0x50)},
-        {QPalette::Midlight, QColor(0x45, 0x45, 0x45)}, {QPalette::Mid, QColor(0x25, 0x25, 0x25)},
-        {QPalette::Dark, QColor(0x20, 0x20, 0x20)}, {QPalette::Shadow, QColor(Qt::black)},
-        {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
-        {QPalette::HighlightedText, QColor(Qt::black)},
-        {QPalette::Link, QColor(0x6a, 0xb0, 0xff)}})
+  for (const auto& [role, colour] : {std::pair{QPalette::Window, window},
+                                     {QPalette::WindowText, QColor(Qt::white)},
+                                     {QPalette::Base, base},
+                                     {QPalette::AlternateBase, window},
+                                     {QPalette::Text, QColor(Qt::white)},
+                                     {QPalette::Button, window},
+                                     {QPalette::ButtonText, QColor(Qt::white)},
+                                     {QPalette::Light, QColor(0x50, 0x50, 0x50)},
+                                     {QPalette::Midlight, QColor(0x45, 0x45, 0x45)},
+                                     {QPalette::Mid, QColor(0x25, 0x25, 0x25)},
+                                     {QPalette::Dark, QColor(0x20, 0x20, 0x20)},
+                                     {QPalette::Shadow, QColor(Qt::black)},
+                                     {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
+                                     {QPalette::HighlightedText, QColor(Qt::black)},
+                                     {QPalette::Link, QColor(0x6a, 0xb0, 0xff)}})
     dark.setColor(role, colour);
   return dark;
 }
@@ -76,7 +81,8 @@ class WindowLookTest : public GuiFixture {
     QLabel* size = Controls().lblPreambleBytes;
     measure(QStringLiteral("size over the limit"), size, size->rect());
     windows->frmAbout->show();
-    for (QWidget* link : windows->frmAbout->findChildren<QPushButton*>(QStringLiteral("LinkButton")))
+    for (QWidget* link :
+         windows->frmAbout->findChildren<QPushButton*>(QStringLiteral("LinkButton")))
       measure(QStringLiteral("web site link"), link, link->rect());
     return faint;
   }
@@ -111,8 +117,8 @@ TEST_F(WindowLookTest, EveryFocusableControlHasAUniqueNameThatSaysWhatItIs) {
   }
   for (auto it = holders.cbegin(); it != holders.cend(); ++it) {
     EXPECT_FALSE(it.key().trimmed().isEmpty()) << it.value().join(u',').toStdString();
-    EXPECT_EQ(it.value().size(), 1) << it.key().toStdString() << ": "
-                                    << it.value().join(u',').toStdString();
+    EXPECT_EQ(it.value().size(), 1)
+        << it.key().toStdString() << ": " << it.value().join(u',').toStdString();
   }
 
   const struct {
@@ -151,7 +157,7 @@ TEST_F(WindowLookTest, TheSetupMenusHaveMnemonicsAndShowTheSameWords) {
   QList<QKeySequence> taken;
   for (QAction* action : Controls().MainMenu1->actions())
     taken << QKeySequence::mnemonic(action->menu() != nullptr ? action->menu()->title()
-                                                               : action->text());
+                                                              : action->text());
   for (const auto& menu : kMenus) {
     EXPECT_FALSE(menu.mnemonic.isEmpty()) << menu.shown.toStdString();
     EXPECT_EQ(taken.count(menu.mnemonic), 1) << menu.shown.toStdString();
