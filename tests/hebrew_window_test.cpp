@@ -217,7 +217,8 @@ TEST_F(HebrewWindowTest, TheKeyboardKeepsItsKeysInPlace) {
   EXPECT_LT(keyboard.Button(QStringLiteral("q"))->x(), keyboard.Button(QStringLiteral("p"))->x());
 }
 
-// What each on-screen key and each entry of the key list shows, by its text, in the language set.
+// What each on-screen key, each entry of the key list and a sequence show, by their text, in the
+// language set.
 QMap<QString, QImage> RenderedKeyLabels(Ui::TfrmSettings& controls) {
   QMap<QString, QImage> labels;
   constexpr int kBorder = 2;
@@ -225,6 +226,10 @@ QMap<QString, QImage> RenderedKeyLabels(Ui::TfrmSettings& controls) {
     labels.insert(
         QStringLiteral("key ") + key->text(),
         InkOnly(key->grab(key->rect().adjusted(kBorder, kBorder, -kBorder, -kBorder)).toImage()));
+  // A recorded sequence with brackets.
+  QLabel* sequence = controls.lblTrack2Preamble;
+  sequence->setText(QStringLiteral("<[><]><Ctrl><{>"));
+  labels.insert(QStringLiteral("sequence"), InkOnly(sequence->grab().toImage()));
   QListWidget* list = controls.ListBoxKeys;
   list->setCurrentRow(-1);
   for (int row = 0; row < list->count(); ++row) {
