@@ -42,13 +42,13 @@ TEST_F(ByteBudgetTest, FollowsEveryEditOfEitherSequence) {
 TEST_F(ByteBudgetTest, NamesTheTokensThatTypeNothing) {
   Start();
   EXPECT_EQ(Controls().lblBudgetHint->text(), "");
-  Controls().lblTrack2Preamble->setText("a<Insert> b<Insert>");
-  Controls().lblTrack2Postamble->setText("<Pause><Enter>");
+  Controls().lblTrack2Preamble->SetSequence("a<Insert> b<Insert>");
+  Controls().lblTrack2Postamble->SetSequence("<Pause><Enter>");
   EXPECT_EQ(Controls().lblBudgetHint->text(),
             "Names no reader key, types nothing - preamble: <Insert>, a typed space; "
             "postamble: <Pause>");
-  Controls().lblTrack2Preamble->setText("<Ins>");
-  Controls().lblTrack2Postamble->setText("<Enter>");
+  Controls().lblTrack2Preamble->SetSequence("<Ins>");
+  Controls().lblTrack2Postamble->SetSequence("<Enter>");
   EXPECT_EQ(Controls().lblBudgetHint->text(), "");
 }
 
