@@ -29,11 +29,11 @@ TEST_F(ByteBudgetTest, FollowsEveryEditOfEitherSequence) {
   };
   for (const auto& [sequence, size] : sequences) {
     for (const BudgetCase& c : cases) {
-      sequence->setText(c.text);
+      sequence->SetSequence(c.text);
       EXPECT_EQ(size->text(), c.size) << c.text.toStdString();
       EXPECT_EQ(size->property("overLimit").toBool(), c.over) << c.text.toStdString();
     }
-    sequence->setText("");
+    sequence->SetSequence("");
   }
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(State().setup_data.sequences[1].text.length, 0) << "the record is not touched";

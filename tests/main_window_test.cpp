@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, OnlyTheFirstActivationMovesTheFocus) {
   QApplication::setActiveWindow(&Main());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
   EXPECT_TRUE(Main().Activated);
-  EXPECT_EQ(QApplication::focusWidget(), Controls().cbTrack2);
+  EXPECT_EQ(QApplication::focusWidget(), Controls().rbTr2Preamble) << "into the recording area";
 
   Controls().seMaxChars->setFocus();
   QEvent activate(QEvent::WindowActivate);

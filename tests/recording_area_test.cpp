@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -200,6 +201,11 @@ TEST_F(RecordingAreaDialogTest, KeysTypedIntoSaveAsCompletionListAreNotRecorded)
   const WhenShown<QFileDialog> user([&](QFileDialog& dialog) {
     auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     ASSERT_NE(name_box, nullptr);
+    // The list offers what the dialog's model has read of the folder.
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    const QString folder = WorkingFolder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return files->rowCount(files->index(folder)) >= 2; }));
     name_box->setFocus();
     name_box->clear();
     Type(dialog.windowHandle(), {Qt::Key_S, "s"});

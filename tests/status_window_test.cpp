@@ -9,6 +9,15 @@ namespace {
 
 const QPoint kOwnPlace(213, 241);
 
+std::string Text(const QRect& rect) {
+  return QStringLiteral("%1,%2 %3x%4")
+      .arg(rect.x())
+      .arg(rect.y())
+      .arg(rect.width())
+      .arg(rect.height())
+      .toStdString();
+}
+
 struct PlaceCase {
   const char* what;
   QSize size;
@@ -47,7 +56,7 @@ TEST_F(StatusWindowTest, TheStatusWindowShowsWhollyOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
   const QRect screen = Main().screen()->availableGeometry();
   const QRect shown = status.frameGeometry();
-  EXPECT_TRUE(screen.contains(shown)) << "screen " << screen << ", status window " << shown;
+  EXPECT_TRUE(screen.contains(shown)) << "screen " << Text(screen) << ", status window " << Text(shown);
   if (screen.contains(QRect(kOwnPlace, shown.size())))
     EXPECT_EQ(shown.topLeft(), kOwnPlace);
   else
