@@ -19,8 +19,7 @@ constexpr int kRecordingLineWidth = 2;
 
 }  // namespace
 
-RecordingArea::RecordingArea(QWidget& window, const QList<QWidget*>& parts,
-                             TouchKeyboard& keyboard)
+RecordingArea::RecordingArea(QWidget& window, const QList<QWidget*>& parts, TouchKeyboard& keyboard)
     : window_(&window),
       parts_(parts),
       keyboard_(&keyboard),

@@ -36,8 +36,8 @@ QLabel* TStatusForm::Label1() const { return ui_->Label1; }
 // Placed on each showing: the main window may have moved, or the screen changed, since the last.
 void TStatusForm::showEvent(QShowEvent* event) {
   QScreen* screen = main_window_ != nullptr ? main_window_->screen() : this->screen();
-  const QRect main_window = main_window_ != nullptr ? main_window_->frameGeometry()
-                                                    : screen->availableGeometry();
+  const QRect main_window =
+      main_window_ != nullptr ? main_window_->frameGeometry() : screen->availableGeometry();
   move(StatusWindowPlace(kScreenPosition, frameGeometry().size(), screen->availableGeometry(),
                          main_window));
   QFrame::showEvent(event);

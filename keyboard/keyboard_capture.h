@@ -13,10 +13,10 @@ using KeyTextSink = std::function<void(const QString&)>;
 
 // What becomes of a key event that reaches a window of the program.
 enum class KeyRoute {
-  kHandOn,             // the window handles it; not recorded
-  kRecordAndHandOn,    // recorded, and the window handles it too
-  kRecordOnly,         // recorded, and it goes nowhere else: no control, no shortcut
-  kStop,               // neither recorded nor handed on
+  kHandOn,           // the window handles it; not recorded
+  kRecordAndHandOn,  // recorded, and the window handles it too
+  kRecordOnly,       // recorded, and it goes nowhere else: no control, no shortcut
+  kStop,             // neither recorded nor handed on
 };
 // Decides the route of each key event by the window it reaches. It may act on the key itself.
 using KeyRouter = std::function<KeyRoute(QWindow& window, const QKeyEvent& event)>;

@@ -125,22 +125,18 @@ struct EntryCase {
 TEST_F(RecordingAreaTest, AClickOnTheAreaOrOnAKeyButtonTakesTheFocusBackThere) {
   const QList<EntryCase> cases = {
       {"the postamble's radio button",
-       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.rbTr2Postamble, Qt::LeftButton); },
-       true},
+       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.rbTr2Postamble, Qt::LeftButton); }, true},
       {"the preamble's radio button",
-       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.rbTr2Preamble, Qt::LeftButton); },
-       false},
+       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.rbTr2Preamble, Qt::LeftButton); }, false},
       {"the postamble's box",
        [](Ui::TfrmSettings& c) { QTest::mouseClick(c.ScrollBox2->viewport(), Qt::LeftButton); },
        true},
       {"the preamble's box",
        [](Ui::TfrmSettings& c) { QTest::mouseClick(c.ScrollBox1->viewport(), Qt::LeftButton); },
        false},
-      {"<-Delete",
-       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.btnDelete, Qt::LeftButton); },
+      {"<-Delete", [](Ui::TfrmSettings& c) { QTest::mouseClick(c.btnDelete, Qt::LeftButton); },
        false},
-      {"Add key",
-       [](Ui::TfrmSettings& c) { QTest::mouseClick(c.btnAddKey, Qt::LeftButton); },
+      {"Add key", [](Ui::TfrmSettings& c) { QTest::mouseClick(c.btnAddKey, Qt::LeftButton); },
        false},
   };
   for (const EntryCase& c : cases) {
@@ -174,8 +170,8 @@ TEST_F(RecordingAreaTest, AClickElsewhereLeavesTheArea) {
   for (const auto& [what, widget] : elsewhere) {
     QTest::mouseClick(Controls().rbTr2Preamble, Qt::LeftButton);
     ASSERT_TRUE(AreaHasFocus()) << what;
-    const QPoint empty_spot = widget == Controls().GroupBox3 ? QPoint(widget->width() - 4, 4)
-                                                              : widget->rect().center();
+    const QPoint empty_spot =
+        widget == Controls().GroupBox3 ? QPoint(widget->width() - 4, 4) : widget->rect().center();
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, empty_spot);
     EXPECT_FALSE(AreaHasFocus()) << what;
     Type(window, {Qt::Key_Q, "q"});

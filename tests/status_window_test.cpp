@@ -56,12 +56,13 @@ TEST_F(StatusWindowTest, TheStatusWindowShowsWhollyOnTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&status));
   const QRect screen = Main().screen()->availableGeometry();
   const QRect shown = status.frameGeometry();
-  EXPECT_TRUE(screen.contains(shown)) << "screen " << Text(screen) << ", status window " << Text(shown);
+  EXPECT_TRUE(screen.contains(shown))
+      << "screen " << Text(screen) << ", status window " << Text(shown);
   if (screen.contains(QRect(kOwnPlace, shown.size())))
     EXPECT_EQ(shown.topLeft(), kOwnPlace);
   else
-    EXPECT_EQ(shown.topLeft(), StatusWindowPlace(kOwnPlace, shown.size(), screen,
-                                                 Main().frameGeometry()));
+    EXPECT_EQ(shown.topLeft(),
+              StatusWindowPlace(kOwnPlace, shown.size(), screen, Main().frameGeometry()));
 }
 
 }  // namespace
