@@ -14,6 +14,7 @@ ApplicationWindows::ApplicationWindows(const QString& program_file, UserInterfac
       formTestKeys(std::make_unique<TformTestKeys>()),
       StatusForm(std::make_unique<TStatusForm>()) {
   frmSettings->SetCompanions(frmAbout.get(), formTestKeys.get());
+  StatusForm->SetMainWindow(frmSettings.get());
   for (QWidget* window : std::initializer_list<QWidget*>{frmSettings.get(), frmAbout.get(),
                                                          formTestKeys.get(), StatusForm.get()}) {
     MirrorPlacedControls(window);

@@ -49,13 +49,13 @@ struct SlotText {
 
 const SlotText kSlotTexts[] = {
     {1, [](Ui::TfrmSettings& ui) { return ui.lblTrack2Preamble->text(); },
-     [](Ui::TfrmSettings& ui, const QString& text) { ui.lblTrack2Preamble->setText(text); }},
+     [](Ui::TfrmSettings& ui, const QString& text) { ui.lblTrack2Preamble->SetSequence(text); }},
     {2, [](Ui::TfrmSettings& ui) { return ui.edTrack3Preamble->text(); },
      [](Ui::TfrmSettings& ui, const QString& text) { ui.edTrack3Preamble->setText(text); }},
     {3, [](Ui::TfrmSettings& ui) { return ui.edTrack1Postamble->text(); },
      [](Ui::TfrmSettings& ui, const QString& text) { ui.edTrack1Postamble->setText(text); }},
     {4, [](Ui::TfrmSettings& ui) { return ui.lblTrack2Postamble->text(); },
-     [](Ui::TfrmSettings& ui, const QString& text) { ui.lblTrack2Postamble->setText(text); }},
+     [](Ui::TfrmSettings& ui, const QString& text) { ui.lblTrack2Postamble->SetSequence(text); }},
     {5, [](Ui::TfrmSettings& ui) { return ui.edTrack3Postamble->text(); },
      [](Ui::TfrmSettings& ui, const QString& text) { ui.edTrack3Postamble->setText(text); }},
 };

@@ -5,12 +5,14 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 
 #include "app/about_window.h"
 #include "app/artwork.h"
 #include "app/form_transfer.h"
 #include "app/radio_group.h"
+#include "app/recording_area.h"
 #include "app/sequence_editing.h"
 #include "app/wait_until_hidden.h"
 #include "app/window_sequence_texts.h"
@@ -50,7 +52,8 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   FormCreate(program_file);
 }
 
-TfrmSettings::~TfrmSettings() { FormDestroy(); }
+// The keyboard capture ends with the window's SequenceEditing, before the window's controls.
+TfrmSettings::~TfrmSettings() = default;
 
 void TfrmSettings::SetCompanions(TfrmAbout* about, TformTestKeys* test_keys) {
   about_ = about;
@@ -70,12 +73,7 @@ void TfrmSettings::ConnectMenu() {
   connect(ui_->Test1, &QAction::triggered, this, [this] { Test1Click(); });
 }
 
-void TfrmSettings::FormCreate(const QString& program_file) {
-  InitMainWindow(program_file);
-  sequence_editing_->StartKeyboardCapture();
-}
-
-void TfrmSettings::FormDestroy() { sequence_editing_->StopKeyboardCapture(); }
+void TfrmSettings::FormCreate(const QString& program_file) { InitMainWindow(program_file); }
 
 void TfrmSettings::SetupToForm() { form_transfer_->SetupToForm(); }
 void TfrmSettings::FormToSetup() { form_transfer_->FormToSetup(); }
@@ -132,7 +130,7 @@ void TfrmSettings::FormActivate() {
   if (Activated) return;
   Activated = true;
   DevListBoxClick();
-  ui_->cbTrack2->setFocus();
+  sequence_editing_->Recording().Enter();
 }
 
 void TfrmSettings::closeEvent(QCloseEvent* event) {
@@ -190,13 +188,18 @@ void TfrmSettings::Test1Click() {
 }
 
 void TfrmSettings::RunWhileShown(QWidget* window) {
+  // Disabling the window takes the focus from its control: it goes back there afterwards.
+  const QPointer<QWidget> focus = focusWidget();
   setEnabled(false);
   window->show();
   WaitUntilHidden(window);
   setEnabled(true);
   show();
   activateWindow();
-  setFocus();
+  if (focus != nullptr)
+    focus->setFocus();
+  else
+    setFocus();
 }
 
 bool TfrmSettings::Report(const FileOutcome& outcome) {

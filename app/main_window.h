@@ -76,7 +76,6 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void FormCreate(const QString& program_file);
-  void FormDestroy();
   void InitMainWindow(const QString& program_file);
   void FormActivate();
   void PlaceInTheMiddleOfTheScreen();

@@ -9,8 +9,9 @@
 #include <QScrollBar>
 
 #include "app/radio_group.h"
+#include "app/recording_area.h"
 #include "keyboard/key_preview.h"
-#include "keyboard/keyboard_capture.h"
+#include "keyboard/sequence_label.h"
 #include "keys/sequence_edits.h"
 #include "setup/program_state.h"
 #include "testkeys/tstkeys.h"
@@ -27,11 +28,9 @@ constexpr uint8_t kTrack3PostambleSlot = 5;
 
 void SelectForEditing(uint8_t slot) { State().global_vars.last_edit_selected = slot; }
 
-// Sets a Track 2 sequence through the label's own type, which may announce the change. The label
-// grows with its text, and its scroll box shows the end, where keys are added.
-template <typename Label>
-void SetSequenceText(Label* label, QScrollArea* box, const QString& text) {
-  label->setText(text);
+// The label grows with its text, and its scroll box shows the end, where keys are added.
+void SetSequenceText(SequenceLabel* label, QScrollArea* box, const QString& text) {
+  label->SetSequence(text);
   box->widget()->adjustSize();
   box->horizontalScrollBar()->setValue(box->horizontalScrollBar()->maximum());
 }
@@ -57,17 +56,32 @@ SequenceEditing::SequenceEditing(QWidget& window, Ui::TfrmSettings& controls,
             if (now == track1_postamble) Track1PostambleEntered();
             if (now == track3_postamble) Track3PostambleEntered();
           });
+  // Entering a sequence's box chooses that sequence, as a click on its radio button does.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now == ui_->ScrollBox1 && !ui_->rbTr2Preamble->isChecked()) ui_->rbTr2Preamble->click();
+    if (now == ui_->ScrollBox2 && !ui_->rbTr2Postamble->isChecked()) ui_->rbTr2Postamble->click();
+  });
+  recording_area_ = std::make_unique<RecordingArea>(
+      window, QList<QWidget*>{c.rbTr2Preamble, c.ScrollBox1, c.rbTr2Postamble, c.ScrollBox2},
+      *c.TouchKeyboard1);
+  capture_ = std::make_unique<KeyboardCapture>(
+      [this](QWindow& target, const QKeyEvent& event) { return RouteOf(target, event); },
+      [this](const QString& text) { AppendKeyText(text); });
   key_preview_ = std::make_unique<KeyPreview>(&window, [this](QChar key) { KeyPreviewed(key); });
 }
 
-void SequenceEditing::StartKeyboardCapture() {
-  ResetKeyboardHookState();
-  KeyboardHook().installed =
-      InstallKeyboardHook([this](const QString& text) { AppendKeyText(text); });
+SequenceEditing::~SequenceEditing() = default;
+
+void SequenceEditing::SetTestKeys(TformTestKeys* test_keys) {
+  test_keys_ = test_keys;
+  if (test_keys_ != nullptr) test_keys_->TakeKeysFromCapture();
 }
 
-void SequenceEditing::StopKeyboardCapture() {
-  if (KeyboardHook().installed) KeyboardHook().installed = !RemoveKeyboardHook();
+KeyRoute SequenceEditing::RouteOf(QWindow& window, const QKeyEvent& event) {
+  // The key test window shows every key typed into it, and still handles them as specified.
+  if (test_keys_ != nullptr && test_keys_->isVisible() && &window == test_keys_->windowHandle())
+    return KeyRoute::kRecordAndHandOn;
+  return recording_area_->RouteOf(window, event);
 }
 
 void SequenceEditing::AppendKeyText(const QString& text) {
@@ -86,6 +100,7 @@ void SequenceEditing::AppendKeyText(const QString& text) {
 }
 
 void SequenceEditing::RemoveLastKey() {
+  recording_area_->Enter();
   if (ui_->rbTr2Preamble->isChecked())
     SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1,
                     DeleteLastKey(ui_->lblTrack2Preamble->text()));
@@ -95,6 +110,7 @@ void SequenceEditing::RemoveLastKey() {
 }
 
 void SequenceEditing::AddListKey() {
+  recording_area_->Enter();
   const QListWidgetItem* item = ui_->ListBoxKeys->currentItem();
   if (item == nullptr) return;
   const QString text = AddedKeyText(key_source_.ItemIndex(), item->text());

@@ -1,10 +1,18 @@
 #include "app/status.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 #include "ui_status.h"
 
 namespace {
 const QPoint kScreenPosition(213, 241);
+
+int KeptWithin(int start, int length, int first, int span) {
+  return std::max(first, std::min(start, first + span - length));
 }
+}  // namespace
 
 TStatusForm::TStatusForm(QWidget* parent)
     : QFrame(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint),
@@ -24,3 +32,20 @@ TStatusForm::~TStatusForm() = default;
 QProgressBar* TStatusForm::ProgressBar1() const { return ui_->ProgressBar1; }
 
 QLabel* TStatusForm::Label1() const { return ui_->Label1; }
+
+// Placed on each showing: the main window may have moved, or the screen changed, since the last.
+void TStatusForm::showEvent(QShowEvent* event) {
+  QScreen* screen = main_window_ != nullptr ? main_window_->screen() : this->screen();
+  const QRect main_window =
+      main_window_ != nullptr ? main_window_->frameGeometry() : screen->availableGeometry();
+  move(StatusWindowPlace(kScreenPosition, frameGeometry().size(), screen->availableGeometry(),
+                         main_window));
+  QFrame::showEvent(event);
+}
+
+QPoint StatusWindowPlace(QPoint place, QSize size, const QRect& screen, const QRect& main_window) {
+  if (screen.contains(QRect(place, size))) return place;
+  const QPoint centred = main_window.center() - QRect(QPoint(), size).center();
+  return {KeptWithin(centred.x(), size.width(), screen.x(), screen.width()),
+          KeptWithin(centred.y(), size.height(), screen.y(), screen.height())};
+}

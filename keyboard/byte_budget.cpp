@@ -55,7 +55,7 @@ QString ByteBudget::SizeText(int bytes) {
 
 void ByteBudget::Watch(const Sequence& sequence) {
   sequence.size->setTextFormat(Qt::PlainText);
-  connect(sequence.text, &SequenceLabel::textChanged, this, &ByteBudget::Update);
+  connect(sequence.text, &SequenceLabel::sequenceChanged, this, &ByteBudget::Update);
 }
 
 void ByteBudget::Update() {

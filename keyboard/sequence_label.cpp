@@ -2,9 +2,9 @@
 
 SequenceLabel::SequenceLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
-void SequenceLabel::setText(const QString& text) {
+void SequenceLabel::SetSequence(const QString& text) {
   if (text == QLabel::text()) return;
   QLabel::setText(text);
   adjustSize();
-  Q_EMIT textChanged(text);
+  Q_EMIT sequenceChanged(text);
 }

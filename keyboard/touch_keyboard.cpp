@@ -79,6 +79,7 @@ bool IsModifierKey(int code) {
 }  // namespace
 
 TouchKeyboard::TouchKeyboard(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
   setMinimumSize(kMinimumSize);
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -170,10 +171,12 @@ Qt::KeyboardModifiers TouchKeyboard::LatchedModifiers() const {
 // A modifier goes down when its button latches, as a typed one would, and up after the next key
 // or when its button is pressed again.
 void TouchKeyboard::ToggleModifier(QPushButton* button, const Key& key) {
+  Q_EMIT aboutToType();
   SendKey(button->isChecked() ? QEvent::KeyPress : QEvent::KeyRelease, key.code, {});
 }
 
 void TouchKeyboard::TypeKey(const Key& key) {
+  Q_EMIT aboutToType();
   const Qt::KeyboardModifiers modifiers = LatchedModifiers();
   int code = key.code;
   QString text = key.text;

@@ -8,7 +8,8 @@ class QPushButton;
 
 // The on-screen keyboard of the main window: a standard layout of buttons, each of which types
 // its key into the window that has the focus, so that the key reaches the keyboard capture as a
-// typed key does. Shift, Ctrl and Alt stay down until the next key has been typed.
+// typed key does. Shift, Ctrl and Alt stay down until the next key has been typed. Neither the
+// keyboard nor its keys ever take the focus.
 class TouchKeyboard : public QWidget {
   Q_OBJECT
 
@@ -18,6 +19,10 @@ class TouchKeyboard : public QWidget {
   QSize sizeHint() const override;
   // The button that types `label` ("a", "F5", "Shift", "Space", "Left", ...), or null.
   QPushButton* Button(const QString& label) const;
+
+ Q_SIGNALS:
+  // A key of the keyboard is about to be typed: whoever takes it may move the focus now.
+  void aboutToType();
 
  private:
   struct Key {

@@ -13,7 +13,6 @@
 #include <cmath>
 
 #include "keyboard/key_names.h"
-#include "keyboard/keyboard_capture.h"
 #include "ui_tstkeys.h"
 
 namespace {
@@ -123,6 +122,6 @@ bool TformTestKeys::eventFilter(QObject* watched, QEvent* event) {
 
 void TformTestKeys::TestKeysKeyPress(const QKeyEvent& event) {
   // A key the capture took is in the memo already: each key shows once. A held key shows once.
-  if (KeyboardHook().installed || event.isAutoRepeat()) return;
+  if (keys_from_capture_ || event.isAutoRepeat()) return;
   AppendToMemo(TypedKeyText(event));
 }

@@ -28,6 +28,9 @@ class TformTestKeys : public QWidget {
   void AppendToMemo(const QString& text);
   void btnClrClick();
   void btnExitMouseDown();
+  // The keyboard capture shows the keys typed into this window from now on; the window's own key
+  // handling stands aside.
+  void TakeKeysFromCapture() { keys_from_capture_ = true; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -39,4 +42,5 @@ class TformTestKeys : public QWidget {
   void TestKeysKeyPress(const QKeyEvent& event);
 
   std::unique_ptr<Ui::TformTestKeys> ui_;
+  bool keys_from_capture_ = false;
 };

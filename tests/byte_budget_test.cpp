@@ -29,11 +29,11 @@ TEST_F(ByteBudgetTest, FollowsEveryEditOfEitherSequence) {
   };
   for (const auto& [sequence, size] : sequences) {
     for (const BudgetCase& c : cases) {
-      sequence->setText(c.text);
+      sequence->SetSequence(c.text);
       EXPECT_EQ(size->text(), c.size) << c.text.toStdString();
       EXPECT_EQ(size->property("overLimit").toBool(), c.over) << c.text.toStdString();
     }
-    sequence->setText("");
+    sequence->SetSequence("");
   }
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(State().setup_data.sequences[1].text.length, 0) << "the record is not touched";
@@ -42,13 +42,13 @@ TEST_F(ByteBudgetTest, FollowsEveryEditOfEitherSequence) {
 TEST_F(ByteBudgetTest, NamesTheTokensThatTypeNothing) {
   Start();
   EXPECT_EQ(Controls().lblBudgetHint->text(), "");
-  Controls().lblTrack2Preamble->setText("a<Insert> b<Insert>");
-  Controls().lblTrack2Postamble->setText("<Pause><Enter>");
+  Controls().lblTrack2Preamble->SetSequence("a<Insert> b<Insert>");
+  Controls().lblTrack2Postamble->SetSequence("<Pause><Enter>");
   EXPECT_EQ(Controls().lblBudgetHint->text(),
             "Names no reader key, types nothing - preamble: <Insert>, a typed space; "
             "postamble: <Pause>");
-  Controls().lblTrack2Preamble->setText("<Ins>");
-  Controls().lblTrack2Postamble->setText("<Enter>");
+  Controls().lblTrack2Preamble->SetSequence("<Ins>");
+  Controls().lblTrack2Postamble->SetSequence("<Enter>");
   EXPECT_EQ(Controls().lblBudgetHint->text(), "");
 }
 

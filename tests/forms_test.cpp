@@ -338,9 +338,9 @@ TEST_F(SettingsForm, FixedSetupsAreTheElevenItemsNoneChosen) {
 TEST_F(SettingsForm, TrackTwoLabelsScrollSidewaysAsTheyGrow) {
   window.show();
   QScrollBar* bar = form.ScrollBox1->horizontalScrollBar();
-  form.lblTrack2Preamble->setText("<Enter>");
+  form.lblTrack2Preamble->SetSequence("<Enter>");
   ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() == 0; }));
-  form.lblTrack2Preamble->setText(QString("<CtrlA>").repeated(40));
+  form.lblTrack2Preamble->SetSequence(QString("<CtrlA>").repeated(40));
   EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0; }));
   // Sequence texts are full of angle brackets: never read them as markup.
   for (const QLabel* label : {form.lblTrack2Preamble, form.lblTrack2Postamble}) {

@@ -9,7 +9,6 @@
 #include <QTimer>
 #include <functional>
 
-#include "keyboard/keyboard_capture.h"
 #include "testkeys/tstkeys.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/key_typing.h"
@@ -23,10 +22,16 @@ class KeyTestWindowTest : public GuiFixture {
     GuiFixture::SetUp();
     Start();
     Main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
   }
 
-  TformTestKeys& TestKeys() { return *windows->formTestKeys; }
+  TformTestKeys& TestKeys() { return own_window != nullptr ? *own_window : *windows->formTestKeys; }
+  // A key test window of its own, which no keyboard capture feeds, shown in place of the run's.
+  void ShowOwnWindow() {
+    own_window = std::make_unique<TformTestKeys>();
+    own_window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(own_window.get()));
+  }
   QPlainTextEdit* Memo() { return TestKeys().Memo1(); }
   QString MemoText() { return Memo()->toPlainText(); }
 
@@ -55,6 +60,7 @@ class KeyTestWindowTest : public GuiFixture {
     return lines;
   }
 
+  std::unique_ptr<TformTestKeys> own_window;
   bool ran = false;
   bool shown = false;
   bool main_disabled = false;
@@ -69,10 +75,11 @@ TEST_F(KeyTestWindowTest, TheTestCommandShowsTheWindowWithTheMainWindowDisabled)
   EXPECT_FALSE(TestKeys().isVisible());
   EXPECT_TRUE(Main().isEnabled());
   EXPECT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  EXPECT_EQ(Main().focusWidget(), Controls().rbTr2Preamble) << "the focus went back where it was";
 }
 
 TEST_F(KeyTestWindowTest, EveryTypedKeyShowsInTheMemoOnceAndTheSequencesStayAsTheyWere) {
-  Controls().lblTrack2Preamble->setText("<F1>");
+  Controls().lblTrack2Preamble->SetSequence("<F1>");
   WhileTestWindowShows([&] {
     Type({Qt::Key_A, "a"});
     Type(kQuestion);
@@ -88,18 +95,26 @@ TEST_F(KeyTestWindowTest, EveryTypedKeyShowsInTheMemoOnceAndTheSequencesStayAsTh
   EXPECT_EQ(Controls().lblTrack2Postamble->text(), "");
 }
 
-TEST_F(KeyTestWindowTest, WithoutTheCaptureTheWindowShowsTheKeysItself) {
-  ASSERT_TRUE(RemoveKeyboardHook());
-  KeyboardHook().installed = false;
+TEST_F(KeyTestWindowTest, TheWindowShowsTheKeysWhateverHasTheFocusInTheMainWindow) {
+  QTest::mouseClick(Controls().seMaxChars, Qt::LeftButton);
+  ASSERT_NE(Main().focusWidget(), Controls().rbTr2Preamble);
   WhileTestWindowShows([&] {
     Type({Qt::Key_A, "a"});
-    Type(kQuestion);
-    Type({Qt::Key_Return, "\r"});
-    Type({Qt::Key_Tab, "\t"});
-    QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
-    QTest::simulateEvent(TestKeys().windowHandle(), true, Qt::Key_B, Qt::NoModifier, "b", true);
-    EXPECT_EQ(MemoText(), "a<Shift>?<Enter>\n<Tab>b");
+    Type({Qt::Key_F5, ""});
+    EXPECT_EQ(MemoText(), "a<F5>");
   });
+  EXPECT_TRUE(Controls().Panel1->isVisible()) << "F5 reached the main window";
+}
+
+TEST_F(KeyTestWindowTest, WithoutTheCaptureTheWindowShowsTheKeysItself) {
+  ShowOwnWindow();
+  Type({Qt::Key_A, "a"});
+  Type(kQuestion);
+  Type({Qt::Key_Return, "\r"});
+  Type({Qt::Key_Tab, "\t"});
+  QTest::keyPress(TestKeys().windowHandle(), Qt::Key_B);
+  QTest::simulateEvent(TestKeys().windowHandle(), true, Qt::Key_B, Qt::NoModifier, "b", true);
+  EXPECT_EQ(MemoText(), "a<Shift>?<Enter>\n<Tab>b");
 }
 
 TEST_F(KeyTestWindowTest, EachOpeningStartsEmpty) {
@@ -130,16 +145,13 @@ TEST_F(KeyTestWindowTest, AnyMouseButtonPressedOnCloseClosesTheWindow) {
 }
 
 TEST_F(KeyTestWindowTest, TheMemoEmptiesWhenItWouldShowMoreThanTwentyLines) {
-  ASSERT_TRUE(RemoveKeyboardHook());
-  KeyboardHook().installed = false;
-  WhileTestWindowShows([&] {
-    // Each Enter ends its line; the empty line after the last one does not count.
-    for (int line = 1; line <= 20; ++line) Type({Qt::Key_Return, "\r"});
-    EXPECT_EQ(ShownLines(), 20);
-    EXPECT_EQ(MemoText().count("<Enter>"), 20);
-    Type({Qt::Key_A, "a"});
-    EXPECT_EQ(MemoText(), "") << "a 21st line";
-  });
+  ShowOwnWindow();
+  // Each Enter ends its line; the empty line after the last one does not count.
+  for (int line = 1; line <= 20; ++line) Type({Qt::Key_Return, "\r"});
+  EXPECT_EQ(ShownLines(), 20);
+  EXPECT_EQ(MemoText().count("<Enter>"), 20);
+  Type({Qt::Key_A, "a"});
+  EXPECT_EQ(MemoText(), "") << "a 21st line";
 }
 
 TEST_F(KeyTestWindowTest, WrappedLinesCountTowardsTheTwentyLines) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -11,7 +12,6 @@
 #include "app/about_window.h"
 #include "app/qt_user_interface.h"
 #include "keyboard/key_names.h"
-#include "keyboard/keyboard_capture.h"
 #include "keyboard/touch_keyboard.h"
 #include "keys/sequence_encoder.h"
 #include "tests/support/gui_fixture.h"
@@ -29,7 +29,7 @@ class KeyboardCaptureTest : public GuiFixture {
     GuiFixture::SetUp();
     Start();
     Main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
     window = Main().windowHandle();
   }
 
@@ -83,16 +83,16 @@ TEST_F(KeyboardCaptureTest, EachTypedKeyAppendsItsText) {
       {"a key without a name", {{Qt::Key_unknown, ""}}, ""},
   };
   for (const CaptureCase& c : cases) {
-    Controls().lblTrack2Preamble->setText(QString());
+    Controls().lblTrack2Preamble->SetSequence(QString());
     for (const KeyStroke& stroke : c.strokes) Type(window, stroke);
     EXPECT_EQ(Preamble(), c.appended) << c.what;
   }
 }
 
-TEST_F(KeyboardCaptureTest, AKeyWithAShortcutIsCapturedAndStillTriggersIt) {
+TEST_F(KeyboardCaptureTest, AKeyWithAShortcutIsRecordedAndTriggersNothing) {
   Type(window, {Qt::Key_F5, ""});
   EXPECT_EQ(Preamble(), "<F5>");
-  EXPECT_EQ(State().custom_mode, 0) << "F5 switched to the fixed setup panel";
+  EXPECT_EQ(State().custom_mode, 1) << "F5 switched to the fixed setup panel";
 }
 
 TEST_F(KeyboardCaptureTest, AHeldKeyAppendsOnceUntilReleased) {
@@ -204,7 +204,7 @@ TEST_F(KeyboardCaptureTest, EveryCapturedKeyEncodesToTheKeyPressed) {
       {{Qt::Key_Alt, ""}, QByteArray::fromHex("04E2F0")},
   };
   for (const EncodingCase& c : cases) {
-    Controls().lblTrack2Preamble->setText(QString());
+    Controls().lblTrack2Preamble->SetSequence(QString());
     Type(window, c.stroke);
     EXPECT_EQ(EncodeSequenceText(Preamble()).toHex(' '), c.encoding.toHex(' '))
         << "key " << QKeySequence(c.stroke.key).toString().toStdString() << ": "
@@ -236,7 +236,7 @@ TEST_F(KeyboardCaptureTest, OnScreenKeysAppendLikeTypedKeys) {
       {{"Shift", "Shift", "b"}, "<Shift>b"},
   };
   for (const auto& [labels, appended] : cases) {
-    Controls().lblTrack2Preamble->setText(QString());
+    Controls().lblTrack2Preamble->SetSequence(QString());
     for (const QString& label : labels) press(label);
     EXPECT_EQ(Preamble(), appended) << labels.join(' ').toStdString();
   }
@@ -244,14 +244,16 @@ TEST_F(KeyboardCaptureTest, OnScreenKeysAppendLikeTypedKeys) {
 }
 
 TEST_F(KeyboardCaptureTest, TheCaptureEndsWithTheMainWindow) {
-  EXPECT_TRUE(KeyboardHook().installed);
   windows.reset();
-  EXPECT_FALSE(KeyboardHook().installed);
-  EXPECT_EQ(KeyboardHook().handle, nullptr);
+  QLineEdit other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  Type(other.windowHandle(), {Qt::Key_A, "a"});
+  EXPECT_EQ(other.text(), "a");
 }
 
-TEST_F(KeyboardCaptureTest, WithoutTheCaptureKeysAddNothing) {
-  ASSERT_TRUE(RemoveKeyboardHook());
+TEST_F(KeyboardCaptureTest, OutsideTheRecordingAreaKeysAddNothingAndReachTheWindow) {
+  Type(window, {Qt::Key_Menu, ""});
   Type(window, {Qt::Key_A, "a"});
   EXPECT_EQ(Preamble(), "");
   EXPECT_EQ(State().global_vars.usb_key_pressed, u'a') << "the key still reached the window";
@@ -313,7 +315,7 @@ TEST_F(KeyboardCaptureTest, EveryKeyIsNamedByItsPlaceOnEveryLayout) {
     XKeyboard keyboard(layout);
     ASSERT_TRUE(keyboard.IsValid()) << layout;
     for (const PlaceCase& c : cases) {
-      Controls().lblTrack2Preamble->setText(QString());
+      Controls().lblTrack2Preamble->SetSequence(QString());
       keyboard.Type(window, c.keys);
       const QString what =
           QStringLiteral("%1 layout, evdev %2").arg(layout).arg(*std::prev(c.keys.end()));
@@ -388,12 +390,12 @@ TEST_F(DialogKeysTest, KeysTypedIntoTheProgramsDialogsAreNotCaptured) {
       << "the name reached the file dialog, which opens in the working folder";
   EXPECT_FALSE(windows->frmAbout->isVisible()) << "Esc reached the About window";
 
-  // Keys of the main window are captured, also those that a spin box takes.
+  // Keys that a spin box of the main window takes are not recorded.
   Controls().seMaxChars->setFocus();
   Controls().seMaxChars->selectAll();
   Type(window, {Qt::Key_2, "2"});
   EXPECT_EQ(Controls().seMaxChars->text(), "2");
-  EXPECT_EQ(Preamble(), "2");
+  EXPECT_EQ(Preamble(), "");
 }
 
 TEST(KeyNamesTest, APlatformNameIsCutTo19Characters) {

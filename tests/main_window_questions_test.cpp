@@ -162,7 +162,7 @@ TEST_F(MainWindowQuestionsTest, AnEditUndoneByHandAsksNothing) {
   const QString preamble = c.lblTrack2Preamble->text();
   c.seMaxChars->setValue(25);
   c.cbTrack3->setChecked(false);
-  c.lblTrack2Preamble->setText("<Enter>");
+  c.lblTrack2Preamble->SetSequence("<Enter>");
 
   Main().New1Click();
   ASSERT_EQ(ui.messages, std::vector{Question(SaveChanges(Path("shop.stp")))})
@@ -170,7 +170,7 @@ TEST_F(MainWindowQuestionsTest, AnEditUndoneByHandAsksNothing) {
 
   c.seMaxChars->setValue(30);
   c.cbTrack3->setChecked(true);
-  c.lblTrack2Preamble->setText(preamble);
+  c.lblTrack2Preamble->SetSequence(preamble);
   EXPECT_TRUE(Run(Command::Exit));
   EXPECT_EQ(ui.messages.size(), 1u) << "nothing asked once the window holds the file again";
   EXPECT_EQ(ReadAll(Path("shop.stp")), file);

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, NewShowsTheDefaultsUnderDefaultStpAndWritesNothing) {
   WriteAll(Path("shop.stp"), file);
   WriteAll(SettingsFile(), GeneralSettingsNaming(Path("shop.stp")));
   Start();
-  Controls().lblTrack2Preamble->setText("<Enter>");
+  Controls().lblTrack2Preamble->SetSequence("<Enter>");
   Controls().cbTransmCheckSum->setChecked(true);
   ui.save_changes_answers = {UserInterface::SaveChangesAnswer::Discard};
 
@@ -205,7 +205,7 @@ TEST_F(MainWindowTest, OpenRefusesANamedPipeAtOnceAndChangesNothing) {
 
 TEST_F(MainWindowTest, SaveAsMakesTheChosenFileCurrentAndCancelWritesNothing) {
   Start();
-  Controls().lblTrack2Postamble->setText("<Tab>");
+  Controls().lblTrack2Postamble->SetSequence("<Tab>");
 
   Main().SaveAs1Click();  // cancelled
   EXPECT_FALSE(QFile::exists(Path("counter.stp")));
@@ -235,7 +235,7 @@ TEST_F(MainWindowTest, FailedSaveAsShowsTheReasonAndKeepsNameAndCaption) {
 
 TEST_F(MainWindowTest, LongSequenceTextIsCutTo255BytesInTheRecord) {
   Start();
-  Controls().lblTrack2Preamble->setText(QString(300, u'a'));
+  Controls().lblTrack2Preamble->SetSequence(QString(300, u'a'));
   Main().FormToSetup();
   EXPECT_EQ(State().setup_data.sequences[1].text.length, 255);
 }
@@ -312,7 +312,7 @@ TEST_F(MainWindowTest, OnlyTheFirstActivationMovesTheFocus) {
   QApplication::setActiveWindow(&Main());
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
   EXPECT_TRUE(Main().Activated);
-  EXPECT_EQ(QApplication::focusWidget(), Controls().cbTrack2);
+  EXPECT_EQ(QApplication::focusWidget(), Controls().rbTr2Preamble) << "into the recording area";
 
   Controls().seMaxChars->setFocus();
   QEvent activate(QEvent::WindowActivate);

@@ -68,7 +68,7 @@ TEST_F(SequenceEditingTest, EveryListItemAddsTheKeyItNamesWithEachModifier) {
     const uint8_t entry = FindKey(item.toLatin1());
     if (entry == 0 || item == "<" || item == ">") continue;
     for (int modifier = kNone; modifier <= kAlt; ++modifier) {
-      Controls().lblTrack2Preamble->setText(QString());
+      Controls().lblTrack2Preamble->SetSequence(QString());
       AddKey(modifier, item);
       const KeyEntry& key = KeyTableEntry(entry);
       QByteArray expected;
@@ -110,7 +110,7 @@ TEST_F(SequenceEditingTest, ItemsOutsideTheKeyTableAddTheKeyTheyNameWhereTheNota
       {"Pause", kCtrl, ""},
   };
   for (const SpecialItemCase& c : cases) {
-    Controls().lblTrack2Preamble->setText(QString());
+    Controls().lblTrack2Preamble->SetSequence(QString());
     AddKey(c.modifier, c.item);
     const QString text = Preamble();
     const std::string what = std::string(c.item) + " with modifier " + std::to_string(c.modifier) +
@@ -202,7 +202,7 @@ TEST(DeleteLastKeyTest, RemovesExactlyTheLastKeyTheEncoderReads) {
 TEST_F(SequenceEditingTest, DeleteTakesBackEveryKeyTheWindowAdds) {
   QStringList added;
   const auto record = [&](const std::function<void()>& add) {
-    Controls().lblTrack2Preamble->setText(QString());
+    Controls().lblTrack2Preamble->SetSequence(QString());
     add();
     if (!added.contains(Preamble())) added.append(Preamble());
   };

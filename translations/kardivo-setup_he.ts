@@ -194,6 +194,17 @@
     </message>
 </context>
 <context>
+    <name>RecordingArea</name>
+    <message>
+        <source>Recording keys: the Menu key stops</source>
+        <translation>מקליט מקשים: מקש התפריט עוצר</translation>
+    </message>
+    <message>
+        <source>Click a sequence to record keys</source>
+        <translation>לחץ על רצף כדי להקליט מקשים</translation>
+    </message>
+</context>
+<context>
     <name>TStatusForm</name>
     <message>
         <source>Programming Orvel USB Kardivo III.  Please wait until completed...</source>
