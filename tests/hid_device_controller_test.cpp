@@ -7,10 +7,12 @@
 #include <array>
 
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "device/device_identity.h"
 #include "tests/support/controller_event_log.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_reader.h"
 
 namespace {
 
@@ -40,7 +42,7 @@ struct Fixture : ::testing::Test {
     return names;
   }
 
-  HidDeviceController controller{HidDeviceController::SystemDevices::Ignored};
+  HidDeviceController controller;
   EventLog log{controller};
   FakeHidSource* source = nullptr;
 };
@@ -60,10 +62,10 @@ TEST_F(HidDeviceControllerTest, FirstScanRunsInTheEventLoopAndAlwaysRaisesDevice
 
 TEST_F(HidDeviceControllerTest, EmulatedReadersComeFirstInTheOrderAdded) {
   source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard"), 0));
-  EmulatedReader first;
-  EmulatedReader second;
-  controller.AddEmulatedReader(&first);
-  controller.AddEmulatedReader(&second);
+  TestReader first;
+  TestReader second;
+  ListEmulatedReader(controller, first);
+  ListEmulatedReader(controller, second);
   ASSERT_TRUE(WaitForDeviceChange());
 
   const QString reader = EmulatedReader::ProductName();
@@ -134,8 +136,8 @@ TEST_F(HidDeviceControllerTest, ADeviceObjectKeptAfterItsDeviceWentFailsEveryCal
   EXPECT_FALSE(lent[0]->IsPluggedIn());
   EXPECT_FALSE(lent[0]->SetFeature(kWriteFrame.data(), 5));
   EXPECT_FALSE(lent[0]->GetFeature(buffer.data(), 5));
-  lent[0]->SetOnData([](HidDevice&, uint8_t, const uint8_t*, uint16_t) {});
-  lent[0]->SetOnData({});
+  lent[0]->ProbeAccess();
+  EXPECT_TRUE(source->probes.log.isEmpty()) << "a device that has gone is not touched";
   EXPECT_EQ(DeviceName(*lent[0]), QStringLiteral("A"));
 
   // Plugged in again: a new device, which can be checked out beside the stale object.
@@ -148,8 +150,8 @@ TEST_F(HidDeviceControllerTest, ADeviceObjectKeptAfterItsDeviceWentFailsEveryCal
 }
 
 TEST_F(HidDeviceControllerTest, UnpluggingAnEmulatedReaderMidExchangeRemovesItThroughTheLoop) {
-  EmulatedReader reader({{EmulatedFault::Kind::Unplug, 1}});
-  controller.AddEmulatedReader(&reader);
+  TestReader reader({{EmulatedFault::Kind::Unplug, 1}});
+  ListEmulatedReader(controller, reader);
   ASSERT_TRUE(WaitForDeviceChange());
   log.Take();
   auto lent = CheckOutAll();
@@ -168,8 +170,8 @@ TEST_F(HidDeviceControllerTest, UnpluggingAnEmulatedReaderMidExchangeRemovesItTh
 }
 
 TEST_F(HidDeviceControllerTest, ADestroyedEmulatedReaderLeavesTheList) {
-  auto reader = std::make_unique<EmulatedReader>();
-  controller.AddEmulatedReader(reader.get());
+  auto reader = std::make_unique<TestReader>();
+  ListEmulatedReader(controller, *reader);
   ASSERT_TRUE(WaitForDeviceChange());
   auto lent = CheckOutAll();
   log.Take();
@@ -201,8 +203,8 @@ TEST_F(HidDeviceControllerTest, ThreeHundredDevicesAreAllListedAndHandedOut) {
     names << QStringLiteral("Device %1").arg(i);
     source->Attach(FakeHidSource::Device(names.back()));
   }
-  EmulatedReader reader;
-  controller.AddEmulatedReader(&reader);
+  TestReader reader;
+  ListEmulatedReader(controller, reader);
   ASSERT_TRUE(WaitForDeviceChange());
   EXPECT_EQ(log.Take().size(), kCount + 2);
   ASSERT_EQ(controller.Devices().size(), size_t{kCount + 1});
