@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 #include "backends/emulated/emulated_reader.h"
 #include "backends/emulated/emulated_reader_source.h"
@@ -180,6 +182,42 @@ TEST_F(HidDeviceControllerTest, ADestroyedEmulatedReaderLeavesTheList) {
   ASSERT_TRUE(WaitForDeviceChange());
   EXPECT_EQ(log.Take(), (QStringList{u'-' + EmulatedReader::ProductName(), "change"}));
   EXPECT_FALSE(lent[0]->SetFeature(kWriteFrame.data(), 5));
+}
+
+// A source that reports its own changes, as the hidraw backend does on udev's notices.
+class NoticingSource : public FakeHidSource {
+ public:
+  void WatchChanges(std::function<void()> changed) override { changed_ = std::move(changed); }
+  void Changed() const { changed_(); }
+
+ private:
+  std::function<void()> changed_;
+};
+
+TEST_F(HidDeviceControllerTest, ASourcesChangeNoticeBringsARescanThroughTheEventLoop) {
+  auto owned = std::make_unique<NoticingSource>();
+  NoticingSource& noticing = *owned;
+  controller.AddSource(std::move(owned));
+  ASSERT_TRUE(WaitForDeviceChange());
+  log.Take();
+
+  noticing.Attach(FakeHidSource::Device(QStringLiteral("Plugged")));
+  noticing.Changed();
+  EXPECT_TRUE(log.events.isEmpty()) << "the notice may come from inside a device call";
+  ASSERT_TRUE(WaitForDeviceChange());
+  EXPECT_EQ(log.Take(), (QStringList{"+Plugged", "change"}));
+}
+
+TEST(HidDeviceControllerLifetimeTest, AReaderThatOutlivesTheControllerGoesQuietly) {
+  TestReader reader({{EmulatedFault::Kind::Unplug, 0}});
+  const std::unique_ptr<HidDevice> device = reader.CreateDevice();
+  auto controller = std::make_unique<HidDeviceController>();
+  ListEmulatedReader(*controller, reader);
+  controller.reset();
+
+  EXPECT_TRUE(device->SetFeature(kWriteFrame.data(), 5));  // the unplug notice goes out
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(reader.IsPluggedIn());
 }
 
 TEST_F(HidDeviceControllerTest, ARescanAskedForDuringTheEventsRunsRightAfterThem) {
