@@ -3,7 +3,7 @@
 #include <QCommandLineParser>
 
 #include "kardivo_version.h"
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include "backends/emulated/emulated_reader.h"
 #include "device/hid_device_controller.h"
 #include "protocol/timer_waits.h"
-#include "reader/emulate_option.h"
+#include "startup/device_sources.h"
+#include "startup/emulate_option.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
   ui.SetDialogParent(windows.frmSettings.get());
   ui.SetStatusForm(windows.StatusForm.get());
   auto controller = std::make_unique<HidDeviceController>();
-  for (const auto& reader : *emulated_readers) controller->AddEmulatedReader(reader.get());
+  AddDeviceSources(*controller, *emulated_readers, SystemDevices::Listed);
   windows.frmSettings->SetHidCtl(std::move(controller));
   windows.frmSettings->show();
   return QApplication::exec();

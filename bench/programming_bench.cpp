@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_core.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "core/user_interface.h"
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
@@ -56,9 +58,11 @@ int main(int argc, char** argv) {
   const SetupRecordTexts texts;
   State().custom_mode = 1;
 
-  EmulatedReader reader;
-  HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
-  controller.AddEmulatedReader(&reader);
+  // The reader's model is kept to count the frames it was sent.
+  const auto model = std::make_shared<EmulatedReaderCore>(std::vector<EmulatedFault>{});
+  EmulatedReader reader(model);
+  HidDeviceController controller;
+  ListEmulatedReader(controller, reader);
   DeviceList list;
   ReaderProgramming programming(list, {ui, RealWaits(), texts}, [] {});
   QObject::connect(&controller, &HidDeviceController::DeviceChange,
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
     (void)std::fprintf(stderr, "programming run failed:\n%s", ui.errors.toLocal8Bit().constData());
     return 1;
   }
-  std::printf("transactions:          %d\n", reader.TransactionCount());
+  std::printf("transactions:          %d\n", model->TransactionCount());
   std::printf("wall time:             %.3f s\n", wall_seconds);
   std::printf("processor time:        %.3f s (%.2f %% of one core)\n", cpu_seconds,
               100.0 * cpu_seconds / wall_seconds);

@@ -10,10 +10,10 @@
 #include "cli/terminal_ui.h"
 #include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
-#include "reader/emulate_option.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
+#include "startup/emulate_option.h"
 
 namespace {
 

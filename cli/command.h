@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "cli/exit_status.h"
-#include "device/hid_device_controller.h"
 #include "keys/setup_record_texts.h"
 #include "protocol/programming.h"
 #include "setup/program_state.h"
+#include "startup/device_sources.h"
 
 class CliOutput;
 class TerminalUi;
@@ -23,7 +23,7 @@ class Waits;
 struct CliContext {
   CliOutput& output;
   Waits& waits;
-  HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
+  SystemDevices system_devices = SystemDevices::Listed;
   QHash<QString, QString> link_texts = {};
 };
 

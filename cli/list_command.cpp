@@ -11,7 +11,8 @@
 #include "core/hex_text.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
-#include "reader/emulate_option.h"
+#include "startup/device_sources.h"
+#include "startup/emulate_option.h"
 
 namespace {
 
@@ -67,8 +68,8 @@ class ListCommand : public Command {
     auto readers = CreateEmulatedReaders(EmulateValues(), &error);
     if (!readers) return Fail(kExitFailure, error);
 
-    HidDeviceController controller(Context().system_devices);
-    for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
+    HidDeviceController controller;
+    AddDeviceSources(controller, *readers, Context().system_devices);
     controller.ListOnly(DevicePath());
     // The first scan runs once the event loop does.
     QEventLoop loop;

@@ -9,7 +9,8 @@
 #include "cli/terminal_ui.h"
 #include "cli/worker_budget.h"
 #include "protocol/programming.h"
-#include "reader/emulate_option.h"
+#include "startup/device_sources.h"
+#include "startup/emulate_option.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ class ProgramCommand : public ReaderRunCommand {
     QString error;
     auto readers = CreateEmulatedReaders(EmulateValues(), &error);
     if (!readers) return Fail(kExitFailure, error);
-    HidDeviceController controller(Context().system_devices);
-    for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
+    HidDeviceController controller;
+    AddDeviceSources(controller, *readers, Context().system_devices);
     BatchSetup setup;
     if (!setup.Prepare(Operands().value(0), Value(kFixed), &error))
       return Fail(kExitFailure, error);

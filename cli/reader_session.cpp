@@ -7,11 +7,10 @@
 #include "cli/device_choice.h"
 #include "cli/output_file_kind.h"
 #include "device/tracing_device.h"
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 // The command has put the setup into the record already: there is no window to copy from.
-ReaderSession::ReaderSession(HidDeviceController::SystemDevices system_devices,
-                             ProgrammingContext context)
+ReaderSession::ReaderSession(SystemDevices system_devices, ProgrammingContext context)
     : system_devices_(system_devices), programming_(list_, context, [] {}) {}
 
 ReaderSession::~ReaderSession() = default;
@@ -23,9 +22,9 @@ int ReaderSession::Start(const QStringList& emulate_values, const QString& trace
   readers_ = std::move(*readers);
   if (!trace_path.isEmpty() && !OpenTrace(trace_path, error)) return kExitFailure;
 
-  controller_ = std::make_unique<HidDeviceController>(system_devices_);
+  controller_ = std::make_unique<HidDeviceController>();
   controller_->ListOnly(device_path);
-  for (const auto& reader : readers_) controller_->AddEmulatedReader(reader.get());
+  AddDeviceSources(*controller_, readers_, system_devices_);
   QObject::connect(controller_.get(), &HidDeviceController::DeviceChange,
                    [this] { list_.Rebuild(*controller_); });
   // The first scan runs once the event loop does.

@@ -9,6 +9,7 @@
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
 #include "protocol/programming.h"
+#include "startup/device_sources.h"
 
 class Command;
 class EmulatedReader;
@@ -18,7 +19,7 @@ class EmulatedReader;
 // and an optional trace file of every feature-report exchange.
 class ReaderSession {
  public:
-  ReaderSession(HidDeviceController::SystemDevices system_devices, ProgrammingContext context);
+  ReaderSession(SystemDevices system_devices, ProgrammingContext context);
   ~ReaderSession();
   ReaderSession(const ReaderSession&) = delete;
   ReaderSession& operator=(const ReaderSession&) = delete;
@@ -37,7 +38,7 @@ class ReaderSession {
  private:
   bool OpenTrace(const QString& path, QString* error);
 
-  const HidDeviceController::SystemDevices system_devices_;
+  const SystemDevices system_devices_;
   std::vector<std::unique_ptr<EmulatedReader>> readers_;
   TraceFile trace_;
   std::unique_ptr<HidDeviceController> controller_;

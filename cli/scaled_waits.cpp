@@ -3,7 +3,7 @@
 #include <QtGlobal>
 
 #include "protocol/timer_waits.h"
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 namespace {
 
@@ -12,8 +12,7 @@ const char* const kWaitPercent = "KARDIVO_WAIT_PERCENT";
 }  // namespace
 
 RunWaits WaitsFromEnvironment(const QStringList& args) {
-  if (!qEnvironmentVariableIsSet(kWaitPercent))
-    return {&RealWaits(), HidDeviceController::SystemDevices::Listed, {}};
+  if (!qEnvironmentVariableIsSet(kWaitPercent)) return {&RealWaits(), SystemDevices::Listed, {}};
   bool ok = false;
   const int percent = qEnvironmentVariableIntValue(kWaitPercent, &ok);
   if (!ok || percent < 1 || percent > 99)
@@ -26,5 +25,5 @@ RunWaits WaitsFromEnvironment(const QStringList& args) {
                            "real reader does not follow: it is only taken with --emulate-reader "
                            "(no real reader is then used); unset it")};
   static ScaledWaits scaled(RealWaits(), percent);
-  return {&scaled, HidDeviceController::SystemDevices::Ignored, {}};
+  return {&scaled, SystemDevices::Ignored, {}};
 }

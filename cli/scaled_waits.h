@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "device/hid_device_controller.h"
 #include "protocol/waits.h"
+#include "startup/device_sources.h"
 
 // The program's waits shortened to a share of their length, so that the worker processes of a
 // batch's tests do not take the protocol's real seconds; the waits still block in the event
@@ -29,7 +29,7 @@ class ScaledWaits : public Waits {
 // and the system's readers are then left out. Otherwise refusal tells why the run is refused.
 struct RunWaits {
   Waits* waits = nullptr;
-  HidDeviceController::SystemDevices system_devices = HidDeviceController::SystemDevices::Listed;
+  SystemDevices system_devices = SystemDevices::Listed;
   QString refusal;
 };
 

@@ -4,12 +4,6 @@
 #include "device/hid_device.h"
 #include "device/hid_device_info.h"
 
-namespace {
-
-constexpr int kReaderFeatureReportLength = 5;
-
-}  // namespace
-
 QString DeviceName(const QString& product_name, uint16_t vendor_id, uint16_t product_id) {
   if (!product_name.isEmpty()) return product_name;
   return QStringLiteral("Device VID=%1 PID=%2").arg(HexWord(vendor_id), HexWord(product_id));

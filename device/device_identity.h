@@ -12,6 +12,9 @@ QString DeviceName(const QString& product_name, uint16_t vendor_id, uint16_t pro
 QString DeviceName(const HidDeviceInfo& device);
 QString DeviceName(const HidDevice& device);
 
-// The reader sends and takes feature reports of 5 bytes (report ID and a 4-byte frame) and its
-// name contains "Kardivo II" (so "Kardivo III" passes).
+// The reader sends and takes feature reports of 5 bytes: the report ID and a 4-byte frame.
+inline constexpr int kReaderFeatureReportLength = 5;
+
+// The reader's feature reports have the reader's length and its name contains "Kardivo II" (so
+// "Kardivo III" passes).
 bool LooksLikeReader(const QString& display_name, int feature_report_length);

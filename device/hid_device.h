@@ -2,13 +2,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <functional>
-
-class HidDevice;
-
-// Called on the user-interface thread with each input report of a device.
-using HidInputHandler =
-    std::function<void(HidDevice& device, uint8_t report_id, const uint8_t* data, uint16_t size)>;
 
 // One attached HID device as the controller hands it out. Destroying the object gives the device
 // back to its controller; a destroyed object is never touched again.
@@ -27,14 +20,16 @@ class HidDevice {
   virtual bool SetFeature(const uint8_t* buffer, int length) = 0;
   virtual bool GetFeature(uint8_t* buffer, int length) = 0;
 
-  // An empty handler stops delivery and returns once it has stopped.
-  virtual void SetOnData(HidInputHandler handler) = 0;
-
   // False once the device has been unplugged.
   virtual bool IsPluggedIn() const = 0;
-  // Whether this user may open the device, and why not when they may not.
+  // Whether this user may open the device, and why not when they may not: as the listing found,
+  // or the last probe or exchange since.
   virtual bool CanOpen() const = 0;
   virtual QString OpenError() const = 0;
+  // Finds out now whether this user may open the device, for CanOpen and OpenError to tell.
+  // Access can change after the listing without a hotplug notice (a session that loses the seat
+  // loses its access rights); a device whose access cannot change has nothing to do.
+  virtual void ProbeAccess() {}
   // Why the last exchange failed, as the system told it; empty when it did not say.
   virtual QString LastError() const { return {}; }
 };

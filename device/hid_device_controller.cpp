@@ -2,35 +2,25 @@
 
 #include <algorithm>
 
-#include "backends/emulated/emulated_reader.h"
-#include "backends/emulated/emulated_reader_source.h"
-#include "backends/hidraw/hidapi_device_source.h"
-#include "backends/hidraw/udev_monitor.h"
 #include "device/lent_device.h"
 
-HidDeviceController::HidDeviceController(SystemDevices system, QObject* parent) : QObject(parent) {
+HidDeviceController::HidDeviceController(QObject* parent) : QObject(parent) {
   qRegisterMetaType<HidDeviceInfo>();
-  if (system == SystemDevices::Listed) {
-    system_source_ = std::make_unique<HidapiDeviceSource>();
-    monitor_ = new UdevMonitor(this);
-    connect(monitor_, &UdevMonitor::Changed, this, &HidDeviceController::Rescan);
-  }
   QMetaObject::invokeMethod(this, &HidDeviceController::Rescan, Qt::QueuedConnection);
 }
 
 HidDeviceController::~HidDeviceController() = default;
 
-void HidDeviceController::AddEmulatedReader(EmulatedReader* reader) {
-  emulated_sources_.push_back(std::make_unique<EmulatedReaderSource>(
-      reader, QStringLiteral("emulated:%1").arg(emulated_sources_.size() + 1)));
-  // Queued: the notice may come from inside a call on one of the reader's device objects.
-  connect(reader, &EmulatedReader::Unplugged, this, &HidDeviceController::Rescan,
-          Qt::QueuedConnection);
-  connect(reader, &QObject::destroyed, this, &HidDeviceController::Rescan, Qt::QueuedConnection);
+void HidDeviceController::AddSource(std::unique_ptr<HidDeviceSource> source, Place place) {
+  // Queued: the notice may come from inside a call on one of the source's device objects.
+  source->WatchChanges([this] {
+    QMetaObject::invokeMethod(this, &HidDeviceController::Rescan, Qt::QueuedConnection);
+  });
+  (place == Place::Front ? front_sources_ : back_sources_).push_back(std::move(source));
 }
 
-void HidDeviceController::AddSource(std::unique_ptr<HidDeviceSource> source) {
-  sources_.push_back(std::move(source));
+int HidDeviceController::SourceCount(Place place) const {
+  return static_cast<int>((place == Place::Front ? front_sources_ : back_sources_).size());
 }
 
 void HidDeviceController::Rescan() {
@@ -53,9 +43,8 @@ void HidDeviceController::ScanOnce() {
       if (only_path_.isEmpty() || info.path == only_path_)
         found.push_back({std::move(info), &source, nullptr});
   };
-  for (const auto& source : emulated_sources_) collect(*source);
-  for (const auto& source : sources_) collect(*source);
-  if (system_source_ != nullptr) collect(*system_source_);
+  for (const auto& source : front_sources_) collect(*source);
+  for (const auto& source : back_sources_) collect(*source);
 
   const auto same = [](const Entry& a, const Entry& b) {
     return a.source == b.source && a.info.SameDevice(b.info);

@@ -8,33 +8,26 @@
 #include "device/hid_device_info.h"
 #include "device/hid_device_source.h"
 
-class EmulatedReader;
-class UdevMonitor;
 struct DeviceLease;
 
-// The attached HID devices. Scans its sources from the event loop: once when the loop first runs
-// and again on every hotplug notice. Within one scan it raises Removal for each device gone, then
-// Arrival for each new one, then one DeviceChange if anything changed (the first scan always
-// raises it). The list holds the emulated readers first (a user who asks for one means to use it),
-// then the devices of added sources, then the system's devices.
+// The attached HID devices, as the sources the program gives it find them. Scans its sources
+// from the event loop: once when the loop first runs and again after every change a source
+// reports. Within one scan it raises Removal for each device gone, then Arrival for each new
+// one, then one DeviceChange if anything changed (the first scan always raises it).
 class HidDeviceController : public QObject {
   Q_OBJECT
 
  public:
-  enum class SystemDevices {
-    Listed,   // hidapi's devices, hotplug through udev
-    Ignored,  // only emulated readers and added sources (tests)
-  };
+  // Where a source's devices go in the list: the front ones come before the back ones, and
+  // within each, sources keep the order they were added in. The emulated readers a user asks for
+  // go to the front (whoever asks for one means to use it).
+  enum class Place { Front, Back };
 
-  explicit HidDeviceController(SystemDevices system = SystemDevices::Listed,
-                               QObject* parent = nullptr);
+  explicit HidDeviceController(QObject* parent = nullptr);
   ~HidDeviceController() override;
 
-  // Lists the reader while it is plugged in; its unplugging brings a rescan. The reader is not
-  // owned and may be destroyed first.
-  void AddEmulatedReader(EmulatedReader* reader);
-  // Lists the source's devices after those of sources added before; call Rescan when they change.
-  void AddSource(std::unique_ptr<HidDeviceSource> source);
+  void AddSource(std::unique_ptr<HidDeviceSource> source, Place place = Place::Back);
+  int SourceCount(Place place) const;
 
   // Lists only the device at this path (empty: every device); set before the first scan.
   void ListOnly(const QString& path) { only_path_ = path; }
@@ -64,10 +57,8 @@ class HidDeviceController : public QObject {
 
   void ScanOnce();
 
-  std::vector<std::unique_ptr<HidDeviceSource>> emulated_sources_;
-  std::vector<std::unique_ptr<HidDeviceSource>> sources_;
-  std::unique_ptr<HidDeviceSource> system_source_;
-  UdevMonitor* monitor_ = nullptr;
+  std::vector<std::unique_ptr<HidDeviceSource>> front_sources_;
+  std::vector<std::unique_ptr<HidDeviceSource>> back_sources_;
   std::vector<Entry> entries_;
   QString only_path_;
   bool scanned_ = false;

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <memory>
 
-#include "device/hid_device.h"
+#include "device/forwarding_device.h"
 
 // What the controller and one device object it handed out share. It outlives either side, so a
 // device object kept after its device has gone, or after the controller has gone, stays harmless.
@@ -14,24 +14,18 @@ struct DeviceLease {
 
 // A device object as the controller hands it out: gives the device back when destroyed, and
 // refuses every exchange once the controller has seen the device go.
-class LentDevice : public HidDevice {
+class LentDevice : public ForwardingDevice {
  public:
   LentDevice(std::unique_ptr<HidDevice> device, std::shared_ptr<DeviceLease> lease);
   ~LentDevice() override;
+  LentDevice(const LentDevice&) = delete;
+  LentDevice& operator=(const LentDevice&) = delete;
 
-  QString ProductName() const override;
-  uint16_t VendorID() const override;
-  uint16_t ProductID() const override;
-  int FeatureReportByteLength() const override;
   bool SetFeature(const uint8_t* buffer, int length) override;
   bool GetFeature(uint8_t* buffer, int length) override;
-  void SetOnData(HidInputHandler handler) override;
   bool IsPluggedIn() const override;
-  bool CanOpen() const override;
-  QString OpenError() const override;
-  QString LastError() const override { return device_->LastError(); }
+  void ProbeAccess() override;
 
  private:
-  std::unique_ptr<HidDevice> device_;
   std::shared_ptr<DeviceLease> lease_;
 };

@@ -4,7 +4,7 @@
 
 #include "backends/emulated/emulated_fault.h"
 #include "fuzz/fuzz_check.h"
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 namespace {
 

@@ -42,11 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   EmulatedReaderCore reader(faults);
 
   T_reader_image memory{};
-  std::optional<EmulatedReport> last_frame;
+  std::optional<ReaderReport> last_frame;
   bool gone = false;
   while (!input.Done()) {
     const uint8_t operation = input.Next();
-    EmulatedReport buffer{};
+    ReaderReport buffer{};
     for (uint8_t& byte : buffer) byte = input.Next();
     // Most frames well formed, so that the reader's commands are reached.
     if (operation & 0x10) buffer[0] = 0;

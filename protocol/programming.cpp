@@ -43,20 +43,14 @@ ReaderProgramming::ReaderProgramming(DeviceList& list, ProgrammingContext contex
 
 ReaderProgramming::~ReaderProgramming() { list_.SetOnFreeing({}); }
 
-void ReaderProgramming::ShowRead(HidDevice&, uint8_t, const uint8_t*, uint16_t) {}
-
 void ReaderProgramming::DevListBoxClick() {
-  if (link_.device != nullptr) {
-    link_.device->SetOnData({});
-    link_.device = nullptr;
-  }
+  link_.device = nullptr;
   if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
     link_.device = list_.Device(list_.ItemIndex());
-    // Reading input reports costs a descriptor and a watch on the node: only the reader gets
-    // them, not every device the search passes over.
+    // Access may have changed since the listing. A probe opens the node: only the reader gets
+    // one, not every device the search passes over.
     HidDevice& device = *link_.device;
-    if (LooksLikeReader(DeviceName(device), device.FeatureReportByteLength()))
-      device.SetOnData(&ReaderProgramming::ShowRead);
+    if (LooksLikeReader(DeviceName(device), device.FeatureReportByteLength())) device.ProbeAccess();
   }
 }
 

@@ -62,8 +62,8 @@ class ReaderProgramming {
   // The device the transactions talk to; none when nothing is selected.
   HidDevice* CurrentDevice() const { return link_.device; }
 
-  // The selection step: the selected entry's device becomes the current device, with ShowRead
-  // attached when it is the reader; with nothing selected there is no current device.
+  // The selection step: the selected entry's device becomes the current device, its access
+  // probed when it is the reader; with nothing selected there is no current device.
   void DevListBoxClick();
   // Whether the current device is the reader; leaves its feature report length minus one in
   // str_info_usb as hexadecimal.
@@ -85,9 +85,6 @@ class ReaderProgramming {
 
   // The status of the first failed transaction of the last write or read.
   uint8_t FailedStatus() const { return first_failure_.status; }
-
-  // Input reports of the current device are of no use here.
-  static void ShowRead(HidDevice& device, uint8_t report_id, const uint8_t* data, uint16_t size);
 
  private:
   ProgrammingOutcome WriteImage();

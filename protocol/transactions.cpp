@@ -10,12 +10,6 @@
 
 namespace {
 
-constexpr uint8_t kReportId = 0x00;
-constexpr uint8_t kConfirmed = 0x2B;  // "+"
-constexpr uint8_t kCrcFirst = 0x45;   // "E"
-constexpr uint8_t kCrcSecond = 0x43;  // "C"
-constexpr int kReportLength = 5;
-
 constexpr int kWriteSendWaitMs = 100;
 constexpr int kOtherSendWaitMs = 10;
 constexpr int kPollWaitMs = 250;
@@ -52,7 +46,7 @@ QString FailureMessage(uint8_t status, uint8_t address) {
 TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderReport& reply,
                          uint8_t verify_second) {
   const uint8_t status = LastUsbError();
-  if (status == kUsbSuccess && reply[1] != kConfirmed) {
+  if (status == kUsbSuccess && reply[1] != kAnswerDone) {
     LastUsbError() = kUsbVerifyError;
     return {kUsbVerifyError, VerifyMessage(address, reply[2], verify_second)};
   }
@@ -66,12 +60,12 @@ TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderRe
 bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply) {
   State().global_vars.usb_key_pressed = 0;
   link.ui.ProcessPendingEvents();
-  const uint8_t check = command[0] ^ command[1] ^ command[2];
-  const ReaderReport frame{kReportId, command[0], command[1], command[2], check};
+  const uint8_t check = FrameCheck(command[0], command[1], command[2]);
+  const ReaderReport frame{kReaderReportId, command[0], command[1], command[2], check};
   LastUsbError() = kUsbSendFailed;
   // Read only now: the device list may have been rebuilt while events were processed.
   HidDevice* device = link.device;
-  if (device == nullptr || !device->SetFeature(frame.data(), kReportLength)) return false;
+  if (device == nullptr || !device->SetFeature(frame.data(), kReaderReportLength)) return false;
   link.waits.TimedWait(command[0] == kWriteCommand ? kWriteSendWaitMs : kOtherSendWaitMs);
   if (!WaitReply(link, check, reply)) return false;
   LastUsbError() = kUsbSuccess;
@@ -84,9 +78,10 @@ bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply) {
     link.ui.ProcessPendingEvents();
     // A device freed by a rebuild during a wait is no longer current: each read then fails.
     HidDevice* device = link.device;
-    reply[0] = kReportId;
-    if (device != nullptr && device->GetFeature(reply.data(), kReportLength) && reply[4] != check) {
-      if (reply[1] == kCrcFirst && reply[2] == kCrcSecond) {
+    reply[0] = kReaderReportId;
+    if (device != nullptr && device->GetFeature(reply.data(), kReaderReportLength) &&
+        reply[4] != check) {
+      if (reply[1] == kAnswerCrcFirst && reply[2] == kAnswerCrcSecond) {
         LastUsbError() = kUsbCrcError;
         return false;
       }

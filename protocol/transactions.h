@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/outcome.h"
+#include "protocol/reader_frame.h"
 #include "protocol/reader_link.h"
 
 class UserInterface;
@@ -15,8 +16,6 @@ class Waits;
 
 // [letter, address, data]
 using ReaderCommand = std::array<uint8_t, 3>;
-// [report ID, status letter, second letter or address, data, check]
-using ReaderReport = std::array<uint8_t, 5>;
 
 // Values of last_usb_error.
 inline constexpr uint8_t kUsbSuccess = 0;
@@ -25,11 +24,6 @@ inline constexpr uint8_t kUsbVerifyError = 2;
 inline constexpr uint8_t kUsbNoReply = 3;
 inline constexpr uint8_t kUsbUserAbort = 4;
 inline constexpr uint8_t kUsbSendFailed = 5;
-
-inline constexpr uint8_t kWriteCommand = 0x57;  // "W"
-inline constexpr uint8_t kReadCommand = 0x52;   // "R"
-// The closing command is a write of 0 to this address.
-inline constexpr uint8_t kClosingAddress = 0xFF;
 
 // The status is a value of last_usb_error; the message is empty on success.
 using TransactionOutcome = Outcome<uint8_t>;

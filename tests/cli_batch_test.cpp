@@ -25,6 +25,7 @@
 #include <map>
 
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "cli/cli_output.h"
 #include "cli/reader_batch.h"
 #include "device/hid_device_controller.h"
@@ -365,9 +366,9 @@ class CliBatchSilentWorkerTest : public CliBatchTest,
 
 TEST_P(CliBatchSilentWorkerTest, AWorkerWithoutItsResultIsAFailure) {
   CapturedOutput output;
-  HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
+  HidDeviceController controller;
   EmulatedReader reader;
-  controller.AddEmulatedReader(&reader);
+  ListEmulatedReader(controller, reader);
   ReaderBatch batch(output, controller,
                     {QString::fromLatin1(GetParam().program),
                      {"--fixed", "5"},
@@ -525,10 +526,10 @@ TEST_F(CliBatchTest, ShortenedWaitsAreRefusedWithoutEmulatedReaders) {
 TEST_F(CliBatchTest, AReaderPluggedInDuringTheBatchIsProgrammedToo) {
   qputenv("KARDIVO_WAIT_PERCENT", "2");
   CapturedOutput output;
-  HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
+  HidDeviceController controller;
   EmulatedReader first;
   EmulatedReader second;
-  controller.AddEmulatedReader(&first);
+  ListEmulatedReader(controller, first);
   ReaderBatch batch(output, controller,
                     {QStringLiteral(KARDIVO_CLI),
                      {"--fixed", "5"},
@@ -540,7 +541,7 @@ TEST_F(CliBatchTest, AReaderPluggedInDuringTheBatchIsProgrammedToo) {
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   QTimer::singleShot(0, [&] {
-    controller.AddEmulatedReader(&second);
+    ListEmulatedReader(controller, second);
     controller.Rescan();
   });
   EXPECT_EQ(batch.Run(), 0);

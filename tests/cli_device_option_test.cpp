@@ -86,7 +86,7 @@ TEST_F(CliDeviceOptionTest, AnAttachedDeviceThatIsNotTheReaderIsTold) {
     auto source = std::make_unique<FakeHidSource>();
     source->Attach(FakeHidSource::Device(QStringLiteral("Other USB Kardivo III")));
     source->Attach(c.device);
-    HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
+    HidDeviceController controller;
     controller.AddSource(std::move(source));
     controller.ListOnly(c.device.path);
     QEventLoop loop;

@@ -1,8 +1,12 @@
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 #include <gtest/gtest.h>
 
+#include <QSignalSpy>
+
 #include "backends/emulated/emulated_reader.h"
+#include "device/hid_device_controller.h"
+#include "startup/device_sources.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
@@ -48,6 +52,27 @@ TEST(EmulateOptionTest, FaultsGoToTheReaderAndBadOnesAreRefusedWithTheReason) {
   EXPECT_EQ(readers->size(), 2u);
   EXPECT_FALSE(CreateEmulatedReaders({"", "bogus@1"}, &error).has_value());
   EXPECT_TRUE(error.contains("bogus")) << error.toStdString();
+}
+
+TEST(DeviceSourcesTest, TheEmulatedReadersAreListedInTheirOrderAndNothingElseWhenIgnored) {
+  QString error;
+  const auto readers = CreateEmulatedReaders({"", "sendfail@0"}, &error);
+  ASSERT_TRUE(readers.has_value()) << error.toStdString();
+  HidDeviceController controller;
+  AddDeviceSources(controller, *readers, SystemDevices::Ignored);
+  QSignalSpy first_scan(&controller, &HidDeviceController::DeviceChange);
+  ASSERT_TRUE(first_scan.wait(5000));
+
+  const std::vector<HidDeviceInfo> devices = controller.Devices();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0].path, QStringLiteral("emulated:1"));
+  EXPECT_EQ(devices[1].path, QStringLiteral("emulated:2"));
+  // The second is the one with the fault.
+  std::unique_ptr<HidDevice> device;
+  ASSERT_TRUE(controller.CheckOut(device));
+  ASSERT_TRUE(controller.CheckOut(device));
+  const uint8_t frame[5] = {0x00, 0x52, 0x00, 0x00, 0x52};
+  EXPECT_FALSE(device->SetFeature(frame, 5));
 }
 
 }  // namespace

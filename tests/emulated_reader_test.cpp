@@ -6,6 +6,8 @@
 #include <QThread>
 #include <thread>
 
+#include "tests/support/test_reader.h"
+
 namespace {
 
 using Kind = EmulatedFault::Kind;
@@ -67,7 +69,7 @@ TEST(ParseEmulatedFaultsTest, AcceptsKindAtTransactionListsAndExplainsRefusals) 
 // ---- The device object ----
 
 TEST(EmulatedReaderTest, PresentsItselfAsAReaderWithFiveByteFeatureReports) {
-  EmulatedReader reader;
+  TestReader reader;
   const std::unique_ptr<HidDevice> device = reader.CreateDevice();
   EXPECT_EQ(device->ProductName(), QStringLiteral("USB Kardivo III (emulated)"));
   EXPECT_EQ(device->VendorID(), EmulatedReader::kVendorId);
@@ -78,7 +80,7 @@ TEST(EmulatedReaderTest, PresentsItselfAsAReaderWithFiveByteFeatureReports) {
 }
 
 TEST(EmulatedReaderTest, WritesReadsAndClosesAndEveryAnswerDiffersFromTheCheckByte) {
-  EmulatedReader reader;
+  TestReader reader;
   const std::unique_ptr<HidDevice> device = reader.CreateDevice();
   T_reader_image expected{};
   for (int address = 0; address < kReaderMemorySize; ++address) {
@@ -130,7 +132,7 @@ const RejectedFrameCase kRejectedFrames[] = {
 TEST(EmulatedReaderTest, FramesItCannotCarryOutLeaveMemoryAloneAndAreNotConfirmed) {
   for (const RejectedFrameCase& c : kRejectedFrames) {
     SCOPED_TRACE(c.name);
-    EmulatedReader reader;
+    TestReader reader;
     const std::unique_ptr<HidDevice> device = reader.CreateDevice();
     const std::optional<Report> answer = Exchange(*device, c.frame);
     ASSERT_TRUE(answer);
@@ -144,7 +146,7 @@ TEST(EmulatedReaderTest, FramesItCannotCarryOutLeaveMemoryAloneAndAreNotConfirme
 }
 
 TEST(EmulatedReaderTest, RefusesReportsOfOtherLengthsOrIds) {
-  EmulatedReader reader;
+  TestReader reader;
   const std::unique_ptr<HidDevice> device = reader.CreateDevice();
   Report frame = FrameOf('W', 1, 1);
   EXPECT_FALSE(device->SetFeature(frame.data(), 4));
@@ -179,7 +181,7 @@ TEST(EmulatedReaderTest, EachFaultShowsInItsTransactionOnly) {
   constexpr uint8_t kAddress = 7;
   for (const FaultCase& c : kFaultCases) {
     SCOPED_TRACE(c.name);
-    EmulatedReader reader({{c.kind, 1}});
+    TestReader reader({{c.kind, 1}});
     const std::unique_ptr<HidDevice> device = reader.CreateDevice();
     ASSERT_TRUE(Exchange(*device, FrameOf('W', 0, 0x10)));
 
@@ -210,7 +212,7 @@ TEST(EmulatedReaderTest, EachFaultShowsInItsTransactionOnly) {
 }
 
 TEST(EmulatedReaderTest, UnplugTakesTheFrameGoesAwayAndSaysSo) {
-  EmulatedReader reader({{Kind::Unplug, 1}});
+  TestReader reader({{Kind::Unplug, 1}});
   const std::unique_ptr<HidDevice> device = reader.CreateDevice();
   int unplugged = 0;
   QObject::connect(&reader, &EmulatedReader::Unplugged, [&unplugged] { ++unplugged; });
@@ -229,7 +231,7 @@ TEST(EmulatedReaderTest, UnplugTakesTheFrameGoesAwayAndSaysSo) {
 }
 
 TEST(EmulatedReaderTest, LogsEveryReportSetAndGotInOrder) {
-  EmulatedReader reader({{Kind::Slow, 0}});
+  TestReader reader({{Kind::Slow, 0}});
   const std::unique_ptr<HidDevice> device = reader.CreateDevice();
   const Report frame = FrameOf('W', 3, 0x44);
   ASSERT_TRUE(device->SetFeature(frame.data(), 5));
@@ -237,7 +239,7 @@ TEST(EmulatedReaderTest, LogsEveryReportSetAndGotInOrder) {
   reads.reserve(4);
   for (int i = 0; i < 4; ++i) reads.push_back(*Get(*device));
 
-  const std::vector<EmulatedReader::Frame> expected = {
+  const std::vector<EmulatedFrame> expected = {
       {true, frame}, {false, reads[0]}, {false, reads[1]}, {false, reads[2]}, {false, reads[3]},
   };
   EXPECT_EQ(reader.Exchanges(), expected);
@@ -245,7 +247,7 @@ TEST(EmulatedReaderTest, LogsEveryReportSetAndGotInOrder) {
 }
 
 TEST(EmulatedReaderTest, DeviceObjectOutlivingItsReaderFailsEveryCall) {
-  auto reader = std::make_unique<EmulatedReader>();
+  auto reader = std::make_unique<TestReader>();
   const std::unique_ptr<HidDevice> device = reader->CreateDevice();
   reader.reset();
   EXPECT_FALSE(device->IsPluggedIn());
@@ -255,7 +257,7 @@ TEST(EmulatedReaderTest, DeviceObjectOutlivingItsReaderFailsEveryCall) {
 
 TEST(EmulatedReaderTest, ProtocolRunsOnAnotherThreadAndTheUnplugNoticeReachesThisOne) {
   constexpr int kWrites = 50;
-  EmulatedReader reader({{Kind::Unplug, kWrites}});
+  TestReader reader({{Kind::Unplug, kWrites}});
   QThread* notice_thread = nullptr;
   QObject::connect(&reader, &EmulatedReader::Unplugged,
                    [&notice_thread] { notice_thread = QThread::currentThread(); });

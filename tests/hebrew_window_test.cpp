@@ -30,6 +30,7 @@
 #include "app/qt_user_interface.h"
 #include "app/status.h"
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "backends/hidraw/hidraw_node.h"
 #include "device/hid_device_controller.h"
 #include "keyboard/touch_keyboard.h"
@@ -488,8 +489,7 @@ TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
   for (const auto& run : runs) {
     windows.reset();
     Start();
-    auto controller =
-        std::make_unique<HidDeviceController>(HidDeviceController::SystemDevices::Ignored);
+    auto controller = std::make_unique<HidDeviceController>();
     auto source = std::make_unique<FakeHidSource>();
     if (run.refused) {
       HidDeviceInfo device = FakeHidSource::Device(QStringLiteral("USB Kardivo III"));
@@ -499,7 +499,7 @@ TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
     }
     controller->AddSource(std::move(source));
     readers.push_back(std::make_unique<EmulatedReader>(run.faults));
-    if (!run.refused) controller->AddEmulatedReader(readers.back().get());
+    if (!run.refused) ListEmulatedReader(*controller, *readers.back());
     Main().SetHidCtl(std::move(controller));
     Main().HidCtl()->Rescan();
     ui.answers = {true, false};

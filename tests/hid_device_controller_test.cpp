@@ -2,15 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QStringList>
 #include <array>
+#include <functional>
 
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "device/device_identity.h"
 #include "tests/support/controller_event_log.h"
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_reader.h"
 
 namespace {
 
@@ -40,7 +44,7 @@ struct Fixture : ::testing::Test {
     return names;
   }
 
-  HidDeviceController controller{HidDeviceController::SystemDevices::Ignored};
+  HidDeviceController controller;
   EventLog log{controller};
   FakeHidSource* source = nullptr;
 };
@@ -60,10 +64,10 @@ TEST_F(HidDeviceControllerTest, FirstScanRunsInTheEventLoopAndAlwaysRaisesDevice
 
 TEST_F(HidDeviceControllerTest, EmulatedReadersComeFirstInTheOrderAdded) {
   source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard"), 0));
-  EmulatedReader first;
-  EmulatedReader second;
-  controller.AddEmulatedReader(&first);
-  controller.AddEmulatedReader(&second);
+  TestReader first;
+  TestReader second;
+  ListEmulatedReader(controller, first);
+  ListEmulatedReader(controller, second);
   ASSERT_TRUE(WaitForDeviceChange());
 
   const QString reader = EmulatedReader::ProductName();
@@ -134,8 +138,8 @@ TEST_F(HidDeviceControllerTest, ADeviceObjectKeptAfterItsDeviceWentFailsEveryCal
   EXPECT_FALSE(lent[0]->IsPluggedIn());
   EXPECT_FALSE(lent[0]->SetFeature(kWriteFrame.data(), 5));
   EXPECT_FALSE(lent[0]->GetFeature(buffer.data(), 5));
-  lent[0]->SetOnData([](HidDevice&, uint8_t, const uint8_t*, uint16_t) {});
-  lent[0]->SetOnData({});
+  lent[0]->ProbeAccess();
+  EXPECT_TRUE(source->probes.log.isEmpty()) << "a device that has gone is not touched";
   EXPECT_EQ(DeviceName(*lent[0]), QStringLiteral("A"));
 
   // Plugged in again: a new device, which can be checked out beside the stale object.
@@ -148,8 +152,8 @@ TEST_F(HidDeviceControllerTest, ADeviceObjectKeptAfterItsDeviceWentFailsEveryCal
 }
 
 TEST_F(HidDeviceControllerTest, UnpluggingAnEmulatedReaderMidExchangeRemovesItThroughTheLoop) {
-  EmulatedReader reader({{EmulatedFault::Kind::Unplug, 1}});
-  controller.AddEmulatedReader(&reader);
+  TestReader reader({{EmulatedFault::Kind::Unplug, 1}});
+  ListEmulatedReader(controller, reader);
   ASSERT_TRUE(WaitForDeviceChange());
   log.Take();
   auto lent = CheckOutAll();
@@ -168,8 +172,8 @@ TEST_F(HidDeviceControllerTest, UnpluggingAnEmulatedReaderMidExchangeRemovesItTh
 }
 
 TEST_F(HidDeviceControllerTest, ADestroyedEmulatedReaderLeavesTheList) {
-  auto reader = std::make_unique<EmulatedReader>();
-  controller.AddEmulatedReader(reader.get());
+  auto reader = std::make_unique<TestReader>();
+  ListEmulatedReader(controller, *reader);
   ASSERT_TRUE(WaitForDeviceChange());
   auto lent = CheckOutAll();
   log.Take();
@@ -178,6 +182,42 @@ TEST_F(HidDeviceControllerTest, ADestroyedEmulatedReaderLeavesTheList) {
   ASSERT_TRUE(WaitForDeviceChange());
   EXPECT_EQ(log.Take(), (QStringList{u'-' + EmulatedReader::ProductName(), "change"}));
   EXPECT_FALSE(lent[0]->SetFeature(kWriteFrame.data(), 5));
+}
+
+// A source that reports its own changes, as the hidraw backend does on udev's notices.
+class NoticingSource : public FakeHidSource {
+ public:
+  void WatchChanges(std::function<void()> changed) override { changed_ = std::move(changed); }
+  void Changed() const { changed_(); }
+
+ private:
+  std::function<void()> changed_;
+};
+
+TEST_F(HidDeviceControllerTest, ASourcesChangeNoticeBringsARescanThroughTheEventLoop) {
+  auto owned = std::make_unique<NoticingSource>();
+  NoticingSource& noticing = *owned;
+  controller.AddSource(std::move(owned));
+  ASSERT_TRUE(WaitForDeviceChange());
+  log.Take();
+
+  noticing.Attach(FakeHidSource::Device(QStringLiteral("Plugged")));
+  noticing.Changed();
+  EXPECT_TRUE(log.events.isEmpty()) << "the notice may come from inside a device call";
+  ASSERT_TRUE(WaitForDeviceChange());
+  EXPECT_EQ(log.Take(), (QStringList{"+Plugged", "change"}));
+}
+
+TEST(HidDeviceControllerLifetimeTest, AReaderThatOutlivesTheControllerGoesQuietly) {
+  TestReader reader({{EmulatedFault::Kind::Unplug, 0}});
+  const std::unique_ptr<HidDevice> device = reader.CreateDevice();
+  auto controller = std::make_unique<HidDeviceController>();
+  ListEmulatedReader(*controller, reader);
+  controller.reset();
+
+  EXPECT_TRUE(device->SetFeature(kWriteFrame.data(), 5));  // the unplug notice goes out
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(reader.IsPluggedIn());
 }
 
 TEST_F(HidDeviceControllerTest, ARescanAskedForDuringTheEventsRunsRightAfterThem) {
@@ -201,8 +241,8 @@ TEST_F(HidDeviceControllerTest, ThreeHundredDevicesAreAllListedAndHandedOut) {
     names << QStringLiteral("Device %1").arg(i);
     source->Attach(FakeHidSource::Device(names.back()));
   }
-  EmulatedReader reader;
-  controller.AddEmulatedReader(&reader);
+  TestReader reader;
+  ListEmulatedReader(controller, reader);
   ASSERT_TRUE(WaitForDeviceChange());
   EXPECT_EQ(log.Take().size(), kCount + 2);
   ASSERT_EQ(controller.Devices().size(), size_t{kCount + 1});

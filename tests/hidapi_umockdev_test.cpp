@@ -24,8 +24,10 @@
 #include "backends/hidraw/hidraw_node.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
+#include "startup/device_sources.h"
 #include "tests/support/controller_event_log.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/test_reader.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ struct FakeDeviceLayout {
   const char* product;  // nullptr: the USB device has no product string
   Bytes descriptor;
   Node node = Node::Answers;
-  EmulatedReader* reader = nullptr;
+  TestReader* reader = nullptr;
 };
 
 // A USB HID device as the kernel shows it: USB device, interface, HID device, hidraw node. Each
@@ -214,15 +216,17 @@ class FakeHidrawDevice {
   std::vector<unsigned> requests_;
 };
 
-FakeDeviceLayout ReaderLayout(EmulatedReader* reader) {
+FakeDeviceLayout ReaderLayout(TestReader* reader) {
   return {0x04D8, 0x0001, "USB Kardivo III", kReaderDescriptor, Node::Answers, reader};
 }
 
 class HidapiUmockdevTest : public ::testing::Test {
  protected:
-  // A controller over the system's devices (umockdev's), after its first scan.
+  // A controller over the system's devices (umockdev's) as the programs list them, after its
+  // first scan.
   void StartController() {
     controller = std::make_unique<HidDeviceController>();
+    AddDeviceSources(*controller, {}, SystemDevices::Listed);
     log = std::make_unique<EventLog>(*controller);
     ASSERT_TRUE(WaitForDeviceChange());
   }
@@ -252,7 +256,7 @@ class HidapiUmockdevTest : public ::testing::Test {
 };
 
 TEST_F(HidapiUmockdevTest, TheReaderIsListedWithItsNameIdsAndFeatureReportLength) {
-  EmulatedReader reader;
+  TestReader reader;
   FakeHidrawDevice fake(ReaderLayout(&reader));
   StartController();
 
@@ -270,7 +274,7 @@ TEST_F(HidapiUmockdevTest, TheReaderIsListedWithItsNameIdsAndFeatureReportLength
 }
 
 TEST_F(HidapiUmockdevTest, AWriteAndAReadGoThroughHidapiFeatureReports) {
-  EmulatedReader reader;
+  TestReader reader;
   FakeHidrawDevice fake(ReaderLayout(&reader));
   StartController();
   const std::unique_ptr<HidDevice> device = CheckOut(QStringLiteral("USB Kardivo III"));
@@ -299,7 +303,7 @@ TEST_F(HidapiUmockdevTest, AWriteAndAReadGoThroughHidapiFeatureReports) {
   EXPECT_EQ(read[3], 0x41);
 
   // What crossed the ioctls is exactly what the reader saw.
-  const std::vector<EmulatedReader::Frame>& seen = reader.Exchanges();
+  const std::vector<EmulatedFrame>& seen = reader.Exchanges();
   ASSERT_GE(seen.size(), 4u);
   EXPECT_TRUE(seen.front().set);
   EXPECT_EQ(seen.front().bytes, (Report{0x00, 0x57, 7, 0x41, 0x57 ^ 7 ^ 0x41}));
@@ -310,7 +314,7 @@ TEST_F(HidapiUmockdevTest, AWriteAndAReadGoThroughHidapiFeatureReports) {
 }
 
 TEST_F(HidapiUmockdevTest, PlugAndUnplugReachTheListThroughTheUdevMonitor) {
-  EmulatedReader reader;
+  TestReader reader;
   auto reader_device = std::make_unique<FakeHidrawDevice>(ReaderLayout(&reader));
   StartController();
   log->Take();
@@ -358,7 +362,7 @@ TEST_F(HidapiUmockdevTest, OtherDevicesAreListedButAreNotTheReader) {
 }
 
 TEST_F(HidapiUmockdevTest, ADeviceThatCannotBeOpenedIsListedWithTheReason) {
-  EmulatedReader reader;
+  TestReader reader;
   FakeDeviceLayout missing = ReaderLayout(&reader);
   missing.node = Node::Missing;
   FakeDeviceLayout refusing = ReaderLayout(&reader);

@@ -18,6 +18,7 @@
 #include "app/radio_group.h"
 #include "app/status.h"
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
 #include "protocol/programming.h"
@@ -27,6 +28,7 @@
 #include "tests/support/program_end.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
+#include "tests/support/test_reader.h"
 #include "tests/support/when_shown.h"
 
 namespace {
@@ -46,14 +48,13 @@ class MainWindowReaderTest : public GuiFixture {
   // The window with a controller of its own that lists only the test's devices, scanned once.
   void StartWithDevices(int emulated_readers = 0) {
     Start();
-    auto controller =
-        std::make_unique<HidDeviceController>(HidDeviceController::SystemDevices::Ignored);
+    auto controller = std::make_unique<HidDeviceController>();
     auto owned = std::make_unique<FakeHidSource>();
     source = owned.get();
     controller->AddSource(std::move(owned));
     for (int i = 0; i < emulated_readers; ++i) {
-      readers.push_back(std::make_unique<EmulatedReader>());
-      controller->AddEmulatedReader(readers.back().get());
+      readers.push_back(std::make_unique<TestReader>());
+      ListEmulatedReader(*controller, *readers.back());
     }
     Main().SetHidCtl(std::move(controller));
     Main().HidCtl()->Rescan();
@@ -63,7 +64,7 @@ class MainWindowReaderTest : public GuiFixture {
 
   QStringList log;
   RecordingWaits waits{log};
-  std::vector<std::unique_ptr<EmulatedReader>> readers;
+  std::vector<std::unique_ptr<TestReader>> readers;
   FakeHidSource* source = nullptr;
 };
 
@@ -138,7 +139,7 @@ TEST_P(ProgramButtonTest, TheProgramButtonWritesTheWindowsSetup) {
   ClickProgram();
 
   EXPECT_EQ(ui.Texts(), c.messages);
-  const EmulatedReader& reader = *readers.front();
+  const TestReader& reader = *readers.front();
   EXPECT_EQ(reader.TransactionCount(), c.transactions);
   if (c.transactions > 0) {
     EXPECT_EQ(reader.Memory()[5], 7);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backends/emulated/emulated_reader.h"
+#include "backends/emulated/emulated_reader_source.h"
 #include "device/device_identity.h"
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
@@ -18,6 +19,7 @@
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/state_fixture.h"
+#include "tests/support/test_reader.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ std::vector<EmulatedFault> Faults(const char* text) {
 }
 
 // Addresses of the frames a reader took, in order.
-std::vector<int> FrameAddresses(const EmulatedReader& reader) {
+std::vector<int> FrameAddresses(const TestReader& reader) {
   std::vector<int> addresses;
   for (const auto& frame : reader.ReceivedFrames()) addresses.push_back(frame[2]);
   return addresses;
@@ -90,9 +92,9 @@ class ProgrammingTest : public StateFixture {
                      [this] { list.Rebuild(controller); });
   }
 
-  EmulatedReader& AddReader(std::vector<EmulatedFault> faults = {}) {
-    readers.push_back(std::make_unique<EmulatedReader>(std::move(faults)));
-    controller.AddEmulatedReader(readers.back().get());
+  TestReader& AddReader(std::vector<EmulatedFault> faults = {}) {
+    readers.push_back(std::make_unique<TestReader>(std::move(faults)));
+    ListEmulatedReader(controller, *readers.back());
     return *readers.back();
   }
   void Scan() { controller.Rescan(); }
@@ -106,8 +108,8 @@ class ProgrammingTest : public StateFixture {
   SetupRecordTexts texts;
   QStringList log;
   RecordingWaits waits{log};
-  std::vector<std::unique_ptr<EmulatedReader>> readers;
-  HidDeviceController controller{HidDeviceController::SystemDevices::Ignored};
+  std::vector<std::unique_ptr<TestReader>> readers;
+  HidDeviceController controller;
   FakeHidSource* source = nullptr;
   DeviceList list;
   int copies_to_record = 0;
@@ -118,7 +120,7 @@ class ProgrammingTest : public StateFixture {
 };
 
 TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions) {
-  EmulatedReader& reader = AddReader();
+  TestReader& reader = AddReader();
   Scan();
   std::vector<uint8_t> busy_during_waits;
   waits.on_wait = [&](int) { busy_during_waits.push_back(State().programming_busy); };
@@ -172,7 +174,7 @@ class ProgrammingFailureTest : public ProgrammingTest,
 
 TEST_P(ProgrammingFailureTest, TheFirstFailureEndsTheRunWithItsMessageAndNothingAfter) {
   const FailureCase& c = GetParam();
-  EmulatedReader& reader = AddReader(Faults(c.faults));
+  TestReader& reader = AddReader(Faults(c.faults));
   Scan();
 
   const ProgrammingOutcome outcome = programming.ProgramButton(-1);
@@ -295,7 +297,7 @@ TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTh
   State().custom_mode = 0;
   ui.answers = {true};
   std::vector<ProgrammingStatus> presses;
-  EmulatedReader* reader = nullptr;
+  TestReader* reader = nullptr;
   // The first press finds no reader; while its prompt is up, and later mid-write, the user
   // presses Program for other fixed setups.
   OnMessage([&](int n) {
@@ -320,8 +322,8 @@ TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTh
 }
 
 TEST_F(ProgrammingTest, WithTwoReadersTheOneListedFirstIsProgrammed) {
-  EmulatedReader& first = AddReader();
-  EmulatedReader& second = AddReader();
+  TestReader& first = AddReader();
+  TestReader& second = AddReader();
   Scan();
 
   EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::Done);
@@ -341,7 +343,7 @@ class SetupNumberTest : public ProgrammingTest,
 
 TEST_P(SetupNumberTest, TheProgramButtonPutsTheFixedSetupNumberIntoByte3) {
   const SetupNumberCase& c = GetParam();
-  EmulatedReader& reader = AddReader();
+  TestReader& reader = AddReader();
   Scan();
   State().custom_mode = c.custom_mode;
 
@@ -359,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SetupNumberTest,
                                            SetupNumberCase{0, 10, 11}));
 
 TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
-  EmulatedReader& reader = AddReader();
+  TestReader& reader = AddReader();
   Scan();
   State().custom_mode = 0;
   State().fixed_setup_number = 5;
@@ -454,7 +456,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, LongListTest,
                          ::testing::Values(CountCase{255, true}, CountCase{256, true},
                                            CountCase{300, true}, CountCase{256, false}));
 
-TEST_F(ProgrammingTest, OnlyTheReaderReadsInputReportsAndStopsWhenTheSelectionMovesOn) {
+TEST_F(ProgrammingTest, OnlyTheReaderIsProbedForAccessEachTimeItIsSelected) {
   // Before the reader: no feature report, another name, a reader's name with the wrong length.
   source->Attach(FakeHidSource::Device(QStringLiteral("Keyboard"), 0));
   source->Attach(FakeHidSource::Device(QStringLiteral("Mouse")));
@@ -464,12 +466,30 @@ TEST_F(ProgrammingTest, OnlyTheReaderReadsInputReportsAndStopsWhenTheSelectionMo
   Scan();
 
   ASSERT_TRUE(programming.FindReader());
-  EXPECT_EQ(source->input_log, QStringList{QStringLiteral("start fake:USB Kardivo III")});
+  EXPECT_EQ(source->probes.log, QStringList{QStringLiteral("probe fake:USB Kardivo III")});
 
   list.SetItemIndex(-1);
   programming.DevListBoxClick();
-  EXPECT_EQ(source->input_log, (QStringList{QStringLiteral("start fake:USB Kardivo III"),
-                                            QStringLiteral("stop fake:USB Kardivo III")}));
+  EXPECT_EQ(programming.CurrentDevice(), nullptr);
+  ASSERT_TRUE(programming.FindReader());
+  EXPECT_EQ(source->probes.log, (QStringList{QStringLiteral("probe fake:USB Kardivo III"),
+                                             QStringLiteral("probe fake:USB Kardivo III")}));
+}
+
+// The listing said the reader opens; by the time it is selected its access has gone (a session
+// that lost the seat, say). The user is told why, not that the reader is missing.
+TEST_F(ProgrammingTest, AnAccessLostSinceTheListingIsFoundByTheProbeAndReported) {
+  const QString refusal = QStringLiteral("Access to /dev/hidraw3 was refused.");
+  source->Attach(FakeHidSource::Device(QStringLiteral("USB Kardivo III")));
+  source->probes.refusals.insert(QStringLiteral("fake:USB Kardivo III"), refusal);
+  Scan();
+
+  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+
+  EXPECT_EQ(outcome.status, ProgrammingStatus::ReaderNotFound);
+  EXPECT_EQ(outcome.message, refusal);
+  EXPECT_EQ(ui.Texts(), QStringList{refusal + QStringLiteral("\r\rPress OK to try again.")});
+  EXPECT_FALSE(log.contains(QStringLiteral("form to setup")));
 }
 
 TEST_F(ProgrammingTest, AReaderThisUserMayNotOpenIsReportedAsRefusedNotAsMissing) {
@@ -527,7 +547,7 @@ TEST_F(ProgrammingTest, TheRebuildKeepsTheControllersOrderAndFreesTheCurrentDevi
 }
 
 TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
-  EmulatedReader& reader = AddReader(Faults("noreply@7"));
+  TestReader& reader = AddReader(Faults("noreply@7"));
   T_reader_image memory;
   for (int i = 0; i < kReaderMemorySize; ++i) memory[i] = static_cast<uint8_t>(i * 7 + 3);
   reader.SetMemory(memory);

@@ -11,9 +11,11 @@
 #include <optional>
 
 #include "backends/emulated/emulated_reader.h"
+#include "device/forwarding_device.h"
 #include "protocol/timer_waits.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/state_fixture.h"
+#include "tests/support/test_reader.h"
 
 namespace {
 
@@ -31,31 +33,22 @@ QString Hex(const uint8_t* bytes, int length) {
 }
 
 // Passes every call on to a real device object and writes the reports into the shared log.
-class LoggingDevice : public HidDevice {
+class LoggingDevice : public ForwardingDevice {
  public:
   LoggingDevice(std::unique_ptr<HidDevice> device, QStringList& log)
-      : device_(std::move(device)), log_(log) {}
-  QString ProductName() const override { return device_->ProductName(); }
-  uint16_t VendorID() const override { return device_->VendorID(); }
-  uint16_t ProductID() const override { return device_->ProductID(); }
-  int FeatureReportByteLength() const override { return device_->FeatureReportByteLength(); }
+      : ForwardingDevice(std::move(device)), log_(log) {}
   bool SetFeature(const uint8_t* buffer, int length) override {
-    const bool accepted = device_->SetFeature(buffer, length);
+    const bool accepted = ForwardingDevice::SetFeature(buffer, length);
     log_ << QStringLiteral("set ") + Hex(buffer, length) +
                 (accepted ? QString() : QStringLiteral(" refused"));
     return accepted;
   }
   bool GetFeature(uint8_t* buffer, int length) override {
     log_ << QStringLiteral("get");
-    return device_->GetFeature(buffer, length);
+    return ForwardingDevice::GetFeature(buffer, length);
   }
-  void SetOnData(HidInputHandler handler) override { device_->SetOnData(std::move(handler)); }
-  bool IsPluggedIn() const override { return device_->IsPluggedIn(); }
-  bool CanOpen() const override { return device_->CanOpen(); }
-  QString OpenError() const override { return device_->OpenError(); }
 
  private:
-  std::unique_ptr<HidDevice> device_;
   QStringList& log_;
 };
 
@@ -77,7 +70,6 @@ class ScriptedDevice : public HidDevice {
     std::copy(reply->begin(), reply->end(), buffer);
     return true;
   }
-  void SetOnData(HidInputHandler) override {}
   bool IsPluggedIn() const override { return true; }
   bool CanOpen() const override { return true; }
   QString OpenError() const override { return {}; }
@@ -96,7 +88,7 @@ class TransactionsTest : public StateFixture {
     ui.on_message = [this](const FakeUi::Message&) { visible_at_message = ui.status_visible; };
   }
   void Attach(std::vector<EmulatedFault> faults = {}) {
-    reader = std::make_unique<EmulatedReader>(std::move(faults));
+    reader = std::make_unique<TestReader>(std::move(faults));
     device = std::make_unique<LoggingDevice>(reader->CreateDevice(), log);
     link->device = device.get();
   }
@@ -126,7 +118,7 @@ class TransactionsTest : public StateFixture {
   ReaderLink recorded_link{ui, waits};
   ReaderLink* link = &recorded_link;
   TransactionOutcome last;
-  std::unique_ptr<EmulatedReader> reader;
+  std::unique_ptr<TestReader> reader;
   std::unique_ptr<HidDevice> device;
   std::optional<bool> visible_at_message;
 };

@@ -5,10 +5,9 @@
 #include <utility>
 
 #include "core/hex_text.h"
+#include "protocol/reader_frame.h"
 
 namespace {
-
-constexpr int kReportLength = 5;  // the report ID byte and the 4 bytes of a frame
 
 constexpr uint8_t kDescriptor[] = {
     0x06, 0x00, 0xFF,  // Usage Page (vendor 0xFF00)
@@ -58,9 +57,9 @@ bool VirtualReader::AnswerSetReport(const uhid_set_report_req& request) {
 
 bool VirtualReader::AnswerGetReport(const uhid_get_report_req& request) {
   // The kernel returns the reply as it is, so it starts with the report ID like the core's.
-  std::array<uint8_t, kReportLength> report{request.rnum};
+  std::array<uint8_t, kReaderReportLength> report{request.rnum};
   const bool done =
-      request.rtype == UHID_FEATURE_REPORT && core_.GetFeature(report.data(), kReportLength);
+      request.rtype == UHID_FEATURE_REPORT && core_.GetFeature(report.data(), kReaderReportLength);
   Trace("get", report.data(), report.size(), done);
   return device_.ReplyToGetReport(request.id, report, done);
 }

@@ -8,15 +8,14 @@
 #include <vector>
 
 #include "backends/emulated/emulated_fault.h"
+#include "protocol/reader_frame.h"
 #include "setup/program_state.h"
 
-using EmulatedReport = std::array<uint8_t, 5>;
-
-// One feature report that crossed the wire: set (a frame sent to the reader) or got (its report
+// One feature report that crossed the wire: set (a frame the reader took) or got (its report
 // read back).
 struct EmulatedFrame {
   bool set;
-  EmulatedReport bytes;
+  ReaderReport bytes;
   bool operator==(const EmulatedFrame&) const = default;
 };
 
@@ -44,19 +43,20 @@ class EmulatedReaderCore {
 
   T_reader_image Memory() const;
   void SetMemory(const T_reader_image& memory);
-  std::vector<EmulatedReport> ReceivedFrames() const;
+  // Every report set and got, in order.
   std::vector<EmulatedFrame> Exchanges() const;
+  // Frames it was sent, refused ones included.
   int TransactionCount() const;
 
  private:
   struct PendingAnswer {
-    EmulatedReport answer;
+    ReaderReport answer;
     int polls_before;  // reads that still see the frame
     bool never;
   };
 
   bool HasFault(int transaction, EmulatedFault::Kind kind) const;
-  EmulatedReport AnswerTo(const EmulatedReport& frame, int transaction);
+  ReaderReport AnswerTo(const ReaderReport& frame, int transaction);
 
   mutable std::mutex mutex_;
   const std::vector<EmulatedFault> faults_;
@@ -64,8 +64,7 @@ class EmulatedReaderCore {
   bool plugged_in_ = true;
   int transactions_ = 0;
   T_reader_image memory_{};
-  EmulatedReport report_{};
+  ReaderReport report_{};
   std::optional<PendingAnswer> pending_;
-  std::vector<EmulatedReport> received_;
   std::vector<EmulatedFrame> exchanges_;
 };

@@ -23,3 +23,15 @@ std::unique_ptr<HidDevice> EmulatedReaderSource::Create(const HidDeviceInfo&) {
   if (reader_ == nullptr || !reader_->IsPluggedIn()) return nullptr;
   return reader_->CreateDevice();
 }
+
+void EmulatedReaderSource::WatchChanges(std::function<void()> changed) {
+  if (reader_ == nullptr) return;
+  QObject::connect(reader_, &EmulatedReader::Unplugged, &watches_, changed);
+  QObject::connect(reader_, &QObject::destroyed, &watches_, std::move(changed));
+}
+
+void ListEmulatedReader(HidDeviceController& controller, EmulatedReader& reader) {
+  using Place = HidDeviceController::Place;
+  const QString path = QStringLiteral("emulated:%1").arg(controller.SourceCount(Place::Front) + 1);
+  controller.AddSource(std::make_unique<EmulatedReaderSource>(&reader, path), Place::Front);
+}

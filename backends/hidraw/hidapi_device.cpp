@@ -8,12 +8,10 @@
 #include <utility>
 
 #include "backends/hidraw/hidraw_node.h"
-#include "backends/hidraw/input_report_reader.h"
 
 HidapiDevice::HidapiDevice(HidDeviceInfo info) : info_(std::move(info)) {}
 
 HidapiDevice::~HidapiDevice() {
-  input_reader_.reset();
   if (handle_ != nullptr) hid_close(handle_);
 }
 
@@ -33,9 +31,18 @@ bool HidapiDevice::EnsureOpen() {
       if (error == 0) error = ENODEV;
     }
   }
-  info_.can_open = error == 0;
-  info_.open_error = error == 0 ? QString() : NodeOpenErrorText(info_.path, error);
-  return error == 0;
+  return KeepAccess(error);
+}
+
+bool HidapiDevice::KeepAccess(int error_number) {
+  info_.can_open = error_number == 0;
+  info_.open_error = error_number == 0 ? QString() : NodeOpenErrorText(info_.path, error_number);
+  return info_.can_open;
+}
+
+void HidapiDevice::ProbeAccess() {
+  // An open handle has shown it already; the exchanges on it tell what changes.
+  if (handle_ == nullptr) KeepAccess(CheckNodeOpens(info_.path));
 }
 
 bool HidapiDevice::SetFeature(const uint8_t* buffer, int length) {
@@ -57,31 +64,6 @@ bool HidapiDevice::Exchanged(bool done) {
   const wchar_t* const why = done ? nullptr : hid_error(handle_);
   last_error_ = why != nullptr ? QString::fromWCharArray(why) : QString();
   return done;
-}
-
-void HidapiDevice::SetOnData(HidInputHandler handler) {
-  input_reader_.reset();
-  handler_ = std::move(handler);
-  if (!handler_) return;
-  int error_number = 0;
-  input_reader_ = InputReportReader::Start(
-      info_.path, [this](const QByteArray& report) { Deliver(report); }, &error_number);
-  if (input_reader_ == nullptr) {
-    info_.can_open = false;
-    info_.open_error = NodeOpenErrorText(info_.path, error_number);
-  }
-}
-
-void HidapiDevice::Deliver(const QByteArray& report) {
-  // The handler may replace itself; the copy keeps this call's handler alive meanwhile.
-  const HidInputHandler handler = handler_;
-  if (!handler || report.isEmpty()) return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(report.constData());
-  const auto size = static_cast<uint16_t>(std::min<qsizetype>(report.size(), 0xFFFF));
-  if (info_.numbered_reports)
-    handler(*this, bytes[0], bytes + 1, static_cast<uint16_t>(size - 1));
-  else
-    handler(*this, 0, bytes, size);
 }
 
 bool HidapiDevice::IsPluggedIn() const {

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "device/hid_device.h"
 #include "device/hid_device_info.h"
 
 struct hid_device_;
-class InputReportReader;
 
 // One hidraw device through hidapi. The node is opened at the first exchange, not before, so that
-// listing devices never opens them; a second descriptor of the node serves input reports.
+// listing devices never opens them.
 class HidapiDevice : public HidDevice {
  public:
   explicit HidapiDevice(HidDeviceInfo info);
@@ -26,21 +23,21 @@ class HidapiDevice : public HidDevice {
   // buffer[0] selects the report; the reply's data follows from buffer[1] on, as with numbered
   // reports. Bytes the device did not send read as 0.
   bool GetFeature(uint8_t* buffer, int length) override;
-  void SetOnData(HidInputHandler handler) override;
   bool IsPluggedIn() const override;
   bool CanOpen() const override;
   QString OpenError() const override;
+  // Opens the node for reading and writing and closes it again; nothing is asked of the device.
+  void ProbeAccess() override;
   QString LastError() const override { return last_error_; }
 
  private:
   // Keeps hidapi's text of why the exchange under way failed.
   bool Exchanged(bool done);
   bool EnsureOpen();
-  void Deliver(const QByteArray& report);
+  // Keeps what an open of the node found (0, or the errno of its failure); true for 0.
+  bool KeepAccess(int error_number);
 
   HidDeviceInfo info_;
   hid_device_* handle_ = nullptr;
   QString last_error_;
-  HidInputHandler handler_;
-  std::unique_ptr<InputReportReader> input_reader_;
 };

@@ -7,6 +7,7 @@
 #include "backends/hidraw/hidapi_device.h"
 #include "backends/hidraw/hidraw_node.h"
 #include "backends/hidraw/report_descriptor.h"
+#include "backends/hidraw/udev_monitor.h"
 
 namespace {
 
@@ -52,4 +53,9 @@ std::vector<HidDeviceInfo> HidapiDeviceSource::Scan() {
 
 std::unique_ptr<HidDevice> HidapiDeviceSource::Create(const HidDeviceInfo& device) {
   return std::make_unique<HidapiDevice>(device);
+}
+
+void HidapiDeviceSource::WatchChanges(std::function<void()> changed) {
+  monitor_ = std::make_unique<UdevMonitor>();
+  QObject::connect(monitor_.get(), &UdevMonitor::Changed, monitor_.get(), std::move(changed));
 }

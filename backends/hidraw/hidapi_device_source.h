@@ -1,9 +1,14 @@
 #pragma once
 
+#include <memory>
+
 #include "device/hid_device_source.h"
 
+class UdevMonitor;
+
 // The system's HID devices as hidapi's hidraw backend lists them (sysfs and udev; nothing is
-// opened). Devices the user may not open are listed too, with the reason.
+// opened), with udev's hotplug notices as its changes. Devices the user may not open are listed
+// too, with the reason.
 class HidapiDeviceSource : public HidDeviceSource {
  public:
   HidapiDeviceSource();
@@ -12,4 +17,8 @@ class HidapiDeviceSource : public HidDeviceSource {
   HidapiDeviceSource& operator=(const HidapiDeviceSource&) = delete;
   std::vector<HidDeviceInfo> Scan() override;
   std::unique_ptr<HidDevice> Create(const HidDeviceInfo& device) override;
+  void WatchChanges(std::function<void()> changed) override;
+
+ private:
+  std::unique_ptr<UdevMonitor> monitor_;
 };

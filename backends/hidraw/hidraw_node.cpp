@@ -39,6 +39,13 @@ int CheckNodeAccess(const QString& node) {
   return ::access(node.toLocal8Bit().constData(), R_OK | W_OK) == 0 ? 0 : errno;
 }
 
+int CheckNodeOpens(const QString& node) {
+  const int fd = ::open(node.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return errno;
+  (void)::close(fd);  // nothing was written that a failed close could lose
+  return 0;
+}
+
 int ProbeHidrawNode(const QString& node) {
   const int fd = ::open(node.toLocal8Bit().constData(), O_RDWR | O_CLOEXEC);
   if (fd < 0) return errno;

@@ -14,6 +14,10 @@ std::vector<uint8_t> ReadReportDescriptor(const QString& node);
 // not. Asks permission only: the device is not opened.
 int CheckNodeAccess(const QString& node);
 
+// Opens the node for reading and writing, then closes it; 0, else the errno that says why it
+// cannot be opened. Nothing is asked of the device.
+int CheckNodeOpens(const QString& node);
+
 // Opens the node and asks for its report descriptor size, as hidapi's open does, then closes it;
 // 0, else the errno of the step that failed. hidapi 0.13 frees its device object and then writes
 // to it when that question fails, so it is asked here first.

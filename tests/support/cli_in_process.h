@@ -29,7 +29,7 @@ inline CliRun KardivoHere(const QStringList& args, QStringList* waits = nullptr)
   RecordingWaits recording(waits != nullptr ? *waits : ignored);
   ResetProgramState();
   CapturedOutput output;
-  CliContext context{output, recording, HidDeviceController::SystemDevices::Ignored};
+  CliContext context{output, recording, SystemDevices::Ignored};
   const int status = RunKardivo(args, context);
   return {status, output.out.toStdString(), output.err.toStdString()};
 }

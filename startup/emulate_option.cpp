@@ -1,4 +1,4 @@
-#include "reader/emulate_option.h"
+#include "startup/emulate_option.h"
 
 #include "backends/emulated/emulated_reader.h"
 
