@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
 
   ApplicationWindows windows(QApplication::applicationFilePath(), ui, RealWaits());
   ui.SetDialogParent(windows.frmSettings.get());
-  ui.SetStatusForm(windows.StatusForm.get());
+  ui.SetStatusForm([&windows] { return windows.StatusForm.get(); });
   auto controller = std::make_unique<HidDeviceController>();
   for (const auto& reader : *emulated_readers) controller->AddEmulatedReader(reader.get());
   windows.frmSettings->SetHidCtl(std::move(controller));
