@@ -24,7 +24,7 @@ QString IsolatedText(const QString& text) {
 }
 
 QString PaddedMessage(const char* source, int padding) {
-  const QString translated = QCoreApplication::translate("Messages", source);
+  QString translated = QCoreApplication::translate("Messages", source);
   if (translated != QString::fromUtf8(source)) return translated;
   return translated + QString(padding, u' ');
 }
