@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+#include "app/on_first_use.h"
+
 class TfrmSettings;
 class TfrmAbout;
 class TformTestKeys;
@@ -10,15 +12,15 @@ class TStatusForm;
 class UserInterface;
 class Waits;
 
-// The four windows of the run, created in order (the main window first) and kept for the whole
-// run.
+// The four windows of the run: the main window, created first, and the others when they are first
+// used; all are kept for the whole run.
 class ApplicationWindows {
  public:
   ApplicationWindows(const QString& program_file, UserInterface& user, Waits& waits);
   ~ApplicationWindows();
 
   std::unique_ptr<TfrmSettings> frmSettings;
-  std::unique_ptr<TfrmAbout> frmAbout;
-  std::unique_ptr<TformTestKeys> formTestKeys;
-  std::unique_ptr<TStatusForm> StatusForm;
+  OnFirstUse<TfrmAbout> frmAbout;
+  OnFirstUse<TformTestKeys> formTestKeys;
+  OnFirstUse<TStatusForm> StatusForm;
 };

@@ -6,7 +6,7 @@
 
 #include "app/application_title.h"
 #include "app/clamping_spin_box.h"
-#include "app/language.h"
+#include "core/message_text.h"
 #include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"

@@ -48,10 +48,3 @@ void MirrorPlacedControls(QWidget* window) {
     child->move(parent->width() - place.x() - place.width(), place.y());
   }
 }
-
-QString IsolatedText(const QString& text) {
-  if (QGuiApplication::layoutDirection() != Qt::RightToLeft) return text;
-  constexpr char16_t kFirstStrongIsolate = u'\u2068';
-  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
-  return kFirstStrongIsolate + text + kPopDirectionalIsolate;
-}

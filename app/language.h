@@ -13,9 +13,3 @@ bool InstallLanguage(const QString& forced_language);
 // each one to the mirrored place within its parent (x becomes parent width - x - width). Controls
 // inside a left-to-right part (key sequences, the touch keyboard) keep their places.
 void MirrorPlacedControls(QWidget* window);
-
-// A text that is not the window's own (a file name, a device path or name, the system's reason)
-// set into a sentence of the window's language. In a right-to-left language it is isolated, so
-// that its own first letter decides its order and a path's slashes stay where they belong;
-// otherwise it is returned unchanged.
-QString IsolatedText(const QString& text);

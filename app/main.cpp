@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
 
   ApplicationWindows windows(QApplication::applicationFilePath(), ui, RealWaits());
   ui.SetDialogParent(windows.frmSettings.get());
-  ui.SetStatusForm(windows.StatusForm.get());
+  ui.SetStatusForm([&windows] { return windows.StatusForm.get(); });
   auto controller = std::make_unique<HidDeviceController>();
   AddDeviceSources(*controller, *emulated_readers, SystemDevices::Listed);
   windows.frmSettings->SetHidCtl(std::move(controller));

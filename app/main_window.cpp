@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <utility>
 
 #include "app/about_window.h"
 #include "app/artwork.h"
@@ -55,10 +56,10 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
 // The keyboard capture ends with the window's SequenceEditing, before the window's controls.
 TfrmSettings::~TfrmSettings() = default;
 
-void TfrmSettings::SetCompanions(TfrmAbout* about, TformTestKeys* test_keys) {
-  about_ = about;
-  test_keys_ = test_keys;
-  sequence_editing_->SetTestKeys(test_keys);
+void TfrmSettings::SetCompanions(std::function<TfrmAbout*()> about,
+                                 std::function<TformTestKeys*()> test_keys) {
+  about_ = std::move(about);
+  test_keys_ = std::move(test_keys);
 }
 
 void TfrmSettings::ConnectMenu() {
@@ -178,13 +179,17 @@ void TfrmSettings::PredefinedSetup1Click() {
   ui_->FixedPanel2->show();
 }
 
-void TfrmSettings::About1Click() { RunWhileShown(about_); }
+void TfrmSettings::About1Click() {
+  if (about_) RunWhileShown(about_());
+}
 
 void TfrmSettings::Test1Click() {
-  if (test_keys_ == nullptr) return;
+  if (!test_keys_) return;
+  TformTestKeys* test_keys = test_keys_();
+  sequence_editing_->SetTestKeys(test_keys);
   // Every opening starts empty, whatever the last one left.
-  test_keys_->btnClrClick();
-  RunWhileShown(test_keys_);
+  test_keys->btnClrClick();
+  RunWhileShown(test_keys);
 }
 
 void TfrmSettings::RunWhileShown(QWidget* window) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 #include "setup/setup_files.h"
@@ -36,8 +37,8 @@ class TfrmSettings : public QMainWindow {
   RadioGroup& SetupRadioGroup() { return *setup_radio_group_; }
   RadioGroup& rgKeySource() { return *key_source_; }
 
-  // The windows created after this one; About and Test use them.
-  void SetCompanions(TfrmAbout* about, TformTestKeys* test_keys);
+  // The windows that About and Test show, each built by its getter when first asked for.
+  void SetCompanions(std::function<TfrmAbout*()> about, std::function<TformTestKeys*()> test_keys);
 
   bool Activated = false;
 
@@ -106,8 +107,8 @@ class TfrmSettings : public QMainWindow {
   // The setup file that start-up could not load (absolute path): Save asks before replacing it,
   // until the user answers Yes or an Open or Save As makes another file current.
   QString rejected_setup_file_;
-  TfrmAbout* about_ = nullptr;
-  TformTestKeys* test_keys_ = nullptr;
+  std::function<TfrmAbout*()> about_;
+  std::function<TformTestKeys*()> test_keys_;
 
   // Finding and programming the reader (app/main_window_reader.cpp).
  public:

@@ -3,10 +3,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
-#include "app/language.h"
 #include "app/main_window.h"
 #include "app/radio_group.h"
 #include "app/window_sequence_texts.h"
+#include "core/message_text.h"
 #include "device/device_identity.h"
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "app/application_title.h"
-#include "app/message_texts.h"
 #include "app/status.h"
 
 namespace {
@@ -43,7 +42,7 @@ void FitToTitleAndWindow(QMessageBox& box, const QWidget* parent) {
 QMessageBox::StandardButton ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text,
                                     QMessageBox::StandardButtons buttons,
                                     const QString& detail = QString()) {
-  QMessageBox box(icon, ApplicationTitle(), DisplayText(TranslatedMessage(text)), buttons, parent);
+  QMessageBox box(icon, ApplicationTitle(), DisplayText(text), buttons, parent);
   box.setTextFormat(Qt::PlainText);
   FitToTitleAndWindow(box, parent);
   if (!detail.isEmpty()) box.setDetailedText(detail);
@@ -57,7 +56,7 @@ QMessageBox::StandardButton AskFileQuestion(
     QWidget* parent, const QString& text,
     const std::initializer_list<std::pair<QMessageBox::StandardButton, const char*>>& buttons,
     QMessageBox::StandardButton default_answer, QMessageBox::StandardButton safe_answer) {
-  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), DisplayText(TranslatedMessage(text)),
+  QMessageBox box(QMessageBox::Warning, ApplicationTitle(), DisplayText(text),
                   QMessageBox::NoButton, parent);
   box.setTextFormat(Qt::PlainText);
   FitToTitleAndWindow(box, parent);
@@ -138,16 +137,16 @@ QString QtUserInterface::AskSaveSetupFile() {
 void QtUserInterface::Beep() { QApplication::beep(); }
 
 void QtUserInterface::SetStatusVisible(bool visible) {
-  if (status_form_ != nullptr) status_form_->setVisible(visible);
+  if (status_form_) status_form_()->setVisible(visible);
 }
 
 void QtUserInterface::SetProgressMaximum(int maximum) {
-  if (status_form_ != nullptr) status_form_->ProgressBar1()->setMaximum(maximum);
+  if (status_form_) status_form_()->ProgressBar1()->setMaximum(maximum);
 }
 
 void QtUserInterface::SetProgressPosition(int position) {
-  if (status_form_ == nullptr) return;
-  QProgressBar* bar = status_form_->ProgressBar1();
+  if (!status_form_) return;
+  QProgressBar* bar = status_form_()->ProgressBar1();
   // A position past the maximum (the closing command's 255) shows as full.
   bar->setValue(std::min(position, bar->maximum()));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <utility>
 
 #include "core/user_interface.h"
 
@@ -10,7 +12,10 @@ class TStatusForm;
 // The desktop program's user: Qt message boxes, file dialogs and the status window.
 class QtUserInterface : public UserInterface {
  public:
-  void SetStatusForm(TStatusForm* status_form) { status_form_ = status_form; }
+  // The status window, built by the getter when a run first needs it.
+  void SetStatusForm(std::function<TStatusForm*()> status_form) {
+    status_form_ = std::move(status_form);
+  }
   // Message boxes and dialogs open over this window.
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
 
@@ -28,7 +33,7 @@ class QtUserInterface : public UserInterface {
   void ProcessPendingEvents() override;
 
  private:
-  TStatusForm* status_form_ = nullptr;
+  std::function<TStatusForm*()> status_form_;
   QWidget* dialog_parent_ = nullptr;
   // Each dialog starts from the name chosen in it last time.
   QString last_open_name_ = QStringLiteral("default");

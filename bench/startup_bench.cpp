@@ -1,6 +1,7 @@
-// Start-up of kardivo-setup against a bare Qt main window, in the same run: each is started in
-// turn, offscreen, until its first window is exposed (the preloaded probe reports and ends it).
-// Prints the median of each and their ratios. Usage: kardivo-startup-bench [REPETITIONS]
+// Start-up of kardivo-setup against a bare Qt main window and against its own form built by uic
+// with no logic (the same contents), in the same run: each is started in turn, offscreen, until
+// its first window is exposed (the preloaded probe reports and ends it). Prints the median of each
+// and their ratios. Usage: kardivo-startup-bench [REPETITIONS]
 
 #include <time.h>
 
@@ -86,9 +87,10 @@ int main(int argc, char** argv) {
   const QString bare_window = QStringLiteral(KARDIVO_BARE_WINDOW);
   Program programs[] = {{"kardivo-setup", QStringLiteral(KARDIVO_SETUP), {}, {}},
                         {"bare window", bare_window, {}, {}},
-                        {"window + text", bare_window, {QStringLiteral("--text")}, {}}};
-  // One start of each that is not counted fills the caches; then the two take turns, so that
-  // the load of a shared machine falls on both alike.
+                        {"window + text", bare_window, {QStringLiteral("--text")}, {}},
+                        {"same form", QStringLiteral(KARDIVO_FORM_WINDOW), {}, {}}};
+  // One start of each that is not counted fills the caches; then they take turns, so that the
+  // load of a shared machine falls on all alike.
   for (int round = -1; round < repetitions; ++round) {
     for (Program& program : programs) {
       const std::optional<Startup> startup = Measure(program, home);
@@ -107,7 +109,7 @@ int main(int argc, char** argv) {
                 MedianOf(program, &Startup::wall_ms), MedianOf(program, &Startup::cpu_ms),
                 MedianOf(program, &Startup::peak_mb));
   }
-  for (const Program* yardstick : {&programs[1], &programs[2]}) {
+  for (const Program* yardstick : {&programs[1], &programs[2], &programs[3]}) {
     std::printf("  kardivo-setup / %-14s %5.2f wall  %5.2f processor  %5.2f memory\n",
                 yardstick->name,
                 MedianOf(programs[0], &Startup::wall_ms) / MedianOf(*yardstick, &Startup::wall_ms),

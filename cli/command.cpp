@@ -152,8 +152,8 @@ bool Command::SequencesFit() {
                .arg(QLatin1String(name))
                .arg(length)
                .arg(kMaxSequenceBytes)
-               .arg(slot == kTrack2PreambleSlot ? kPreambleTooLongMessage
-                                                : kPostambleTooLongMessage));
+               .arg(slot == kTrack2PreambleSlot ? PreambleTooLongMessage()
+                                                : PostambleTooLongMessage()));
       return false;
     }
   }

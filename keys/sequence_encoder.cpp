@@ -109,8 +109,8 @@ SequenceOutcome EncodeSequence(const SequenceTexts& texts, uint8_t slot) {
   T_global_vars& vars = State().global_vars;
   vars.index_transm_array = 1;
   SetShortStrBytes(EncodeSequenceText(texts.SlotText(slot)), vars.str_usb_result);
-  if (slot <= kLastPreambleSlot) return StoreIfItFits(kPreambleTooLongMessage, StorePreambleBytes);
-  return StoreIfItFits(kPostambleTooLongMessage, StorePostambleBytes);
+  if (slot <= kLastPreambleSlot) return StoreIfItFits(PreambleTooLongMessage(), StorePreambleBytes);
+  return StoreIfItFits(PostambleTooLongMessage(), StorePostambleBytes);
 }
 
 void StorePreambleBytes() { StoreBytes(kPreambleOffset); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,14 @@ constexpr int kMaxSequenceBytes = 32;
 // Tokens read from one sequence text; the rest of the text is ignored.
 constexpr int kMaxSequenceTokens = 33;
 
-inline const QString kPreambleTooLongMessage =
-    QStringLiteral("Not enough memory in USB Reader for Preamble !!");
-inline const QString kPostambleTooLongMessage =
-    QStringLiteral("Not enough memory in USB Reader for Postamble !!");
+// What is told when a sequence does not fit, in the user's language.
+inline QString PreambleTooLongMessage() {
+  return QCoreApplication::translate("Messages", "Not enough memory in USB Reader for Preamble !!");
+}
+inline QString PostambleTooLongMessage() {
+  return QCoreApplication::translate("Messages",
+                                     "Not enough memory in USB Reader for Postamble !!");
+}
 
 // The reader's bytes for a sequence text already in code page 1255, and the tokens among those
 // read that name no reader key: each of them became a lone separator and types nothing.

@@ -1,5 +1,7 @@
 #include "protocol/programming.h"
 
+#include <QCoreApplication>
+
 #include "core/user_interface.h"
 #include "device/device_identity.h"
 #include "device/device_list.h"
@@ -15,7 +17,7 @@ constexpr int kSearchTries = 4;
 constexpr int kLastAddress = kReaderMemorySize - 1;
 
 QString AccessRefusedPrompt(const QString& open_error) {
-  return open_error + QStringLiteral("\r\rPress OK to try again.");
+  return QCoreApplication::translate("Messages", "%1\r\rPress OK to try again.").arg(open_error);
 }
 
 // The busy flag is cleared however the run ends, an exception included.
@@ -97,8 +99,8 @@ bool ReaderProgramming::ConfirmReaderPresent() {
     ui.SetStatusVisible(false);
     // A reader this user may not open is not "not found": say why, and how to mend it.
     const QString prompt = !access_problem_.isEmpty() ? AccessRefusedPrompt(access_problem_)
-                           : attempt == 1             ? kConnectReaderPrompt
-                                                      : kReaderNotFoundPrompt;
+                           : attempt == 1             ? ConnectReaderPrompt()
+                                                      : ReaderNotFoundPrompt();
     if (!ui.AskOkCancel(prompt)) return false;
     if (attempt == kSearchTries) return false;
   }
@@ -111,8 +113,8 @@ ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
   if (state.custom_mode) {
     state.fixed_setup_number = 0;
   } else if (setup_item_index < 0) {
-    link_.ui.ShowError(kNoSetupSelectedMessage);
-    return {ProgrammingStatus::NoSetupChosen, kNoSetupSelectedMessage};
+    link_.ui.ShowError(NoSetupSelectedMessage());
+    return {ProgrammingStatus::NoSetupChosen, NoSetupSelectedMessage()};
   } else {
     state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
   }
@@ -128,7 +130,7 @@ ProgrammingOutcome ReaderProgramming::StartProgramming() {
   ProgrammingOutcome outcome = WriteImage();
   if (outcome.Succeeded()) {
     link_.ui.Beep();
-    link_.ui.ShowInformation(kCompletedMessage);
+    link_.ui.ShowInformation(CompletedMessage());
   }
   return outcome;
 }
@@ -145,7 +147,7 @@ ProgrammingOutcome ReaderProgramming::TransactionFailure() const {
 
 ProgrammingOutcome ReaderProgramming::ReaderNotFound() const {
   return {ProgrammingStatus::ReaderNotFound,
-          access_problem_.isEmpty() ? kReaderNotFoundPrompt : access_problem_};
+          access_problem_.isEmpty() ? ReaderNotFoundPrompt() : access_problem_};
 }
 
 std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {

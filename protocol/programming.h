@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <optional>
 
+#include "core/message_text.h"
 #include "core/outcome.h"
 #include "protocol/reader_link.h"
 #include "protocol/transactions.h"
@@ -28,15 +30,26 @@ enum class ProgrammingStatus {
 // detail is the device's own reason for a failed transaction.
 using ProgrammingOutcome = Outcome<ProgrammingStatus>;
 
-inline const QString kCompletedMessage =
-    QStringLiteral("USB Kardivo III programming completed ok.") + QString(26, u' ');
-inline const QString kNoSetupSelectedMessage =
-    QStringLiteral("No Setup selected !! לא נבחרה אף הגדרה");
-inline const QString kConnectReaderPrompt =
-    QStringLiteral("Make sure USB Kardivo III is connected, ") + QChar(u'\r') +
-    QStringLiteral("and press OK to start programming...") + QString(20, u' ');
-inline const QString kReaderNotFoundPrompt = QStringLiteral(
-    "USB Kardivo III not found.\r\rConnect USB Kardivo III to USB Port and try again.");
+// The run's messages, in the user's language.
+inline QString CompletedMessage() {
+  return PaddedMessage(QT_TRANSLATE_NOOP("Messages", "USB Kardivo III programming completed ok."),
+                       26);
+}
+inline QString NoSetupSelectedMessage() {
+  return QCoreApplication::translate("Messages", "No Setup selected !! לא נבחרה אף הגדרה");
+}
+inline QString ConnectReaderPrompt() {
+  return PaddedMessage(
+      QT_TRANSLATE_NOOP("Messages",
+                        "Make sure USB Kardivo III is connected, \rand press OK to start "
+                        "programming..."),
+      20);
+}
+inline QString ReaderNotFoundPrompt() {
+  return QCoreApplication::translate(
+      "Messages",
+      "USB Kardivo III not found.\r\rConnect USB Kardivo III to USB Port and try again.");
+}
 
 // What a programming run uses besides the device list: the user it asks and reports to, the waits
 // of its transactions, and where it reads the sequences' texts.

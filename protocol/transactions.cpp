@@ -1,8 +1,10 @@
 #include "protocol/transactions.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "core/hex_text.h"
+#include "core/message_text.h"
 #include "core/user_interface.h"
 #include "device/hid_device.h"
 #include "protocol/waits.h"
@@ -18,27 +20,38 @@ constexpr int kSettleMs = 800;
 
 uint8_t& LastUsbError() { return State().global_vars.last_usb_error; }
 
+}  // namespace
+
 QString VerifyMessage(uint8_t address, uint8_t first, uint8_t second) {
-  return QStringLiteral("Verify error in data write to USB Kardivo III\r\r") +
-         QStringLiteral("Memory ") + QString::number(address) + QStringLiteral(" Written") +
-         HexByte(first) + QStringLiteral(" Read=") + HexByte(second);
+  return QCoreApplication::translate(
+             "Messages",
+             "Verify error in data write to USB Kardivo III\r\rMemory %1 Written%2 Read=%3")
+      .arg(IsolatedText(QString::number(address)), IsolatedText(HexByte(first)),
+           IsolatedText(HexByte(second)));
 }
 
 QString FailureMessage(uint8_t status, uint8_t address) {
   switch (status) {
     case kUsbCrcError:
-      return QStringLiteral("CRC Error in data to USB Kardivo III! Check connection.");
+      return QCoreApplication::translate("Messages",
+                                         "CRC Error in data to USB Kardivo III! Check connection.");
     case kUsbNoReply:
-      return QStringLiteral("Error receiving data from USB Kardivo III Memory #") +
-             QString::number(address) + QStringLiteral(" !!\r\r  Check connection.");
+      return QCoreApplication::translate(
+                 "Messages",
+                 "Error receiving data from USB Kardivo III Memory #%1 !!\r\r  Check connection.")
+          .arg(IsolatedText(QString::number(address)));
     case kUsbUserAbort:
-      return QStringLiteral("User Abort!! Not all data was programmed !!!");
+      return QCoreApplication::translate("Messages",
+                                         "User Abort!! Not all data was programmed !!!");
     case kUsbSendFailed:
-      return QStringLiteral("Error sending data to USB Kardivo III !! Check connection.");
+      return QCoreApplication::translate(
+          "Messages", "Error sending data to USB Kardivo III !! Check connection.");
     default:
       return {};
   }
 }
+
+namespace {
 
 // The judgement shared by writes and reads; verify_second is the last value of the verify
 // message's detail line. A refused frame and a reply that never came carry the device's own

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 
@@ -37,6 +38,12 @@ bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply);
 TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value);
 // value gets reply byte 3 whatever the outcome (0 when nothing came back).
 TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value);
+
+// What the user is told, in the user's language, of a reader that did not confirm the byte at
+// `address` (`first` and `second` are shown after "Written" and "Read="), and of the other failed
+// statuses (empty for success).
+QString VerifyMessage(uint8_t address, uint8_t first, uint8_t second);
+QString FailureMessage(uint8_t status, uint8_t address);
 
 // What the status window and the user see of a transaction: its progress at the address, or its
 // failure. True when it succeeded.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRandomGenerator>
 #include <cerrno>
@@ -26,7 +27,7 @@ FileOutcome FindTarget(const QString& path, Target& target) {
   const QByteArray name = QFile::encodeName(path);
   struct stat status {};
   if (::lstat(name.constData(), &status) != 0) {
-    if (errno != ENOENT) return Refusal(QStringLiteral("Cannot create"), path, SystemReason());
+    if (errno != ENOENT) return Refusal(FileStep::Create, path, SystemReason());
     target = {name, std::nullopt};
     return {};
   }
@@ -34,26 +35,27 @@ FileOutcome FindTarget(const QString& path, Target& target) {
   if (S_ISLNK(status.st_mode)) {
     // Another user's link may have been planted to make this program write where they cannot.
     if (status.st_uid != ::geteuid()) {
-      return Refusal(QStringLiteral("Cannot write"), path,
-                     QStringLiteral("it is a symbolic link that belongs to another user"));
+      return Refusal(FileStep::Write, path,
+                     QCoreApplication::translate(
+                         "Messages", "it is a symbolic link that belongs to another user"));
     }
     const std::unique_ptr<char, decltype(&std::free)> resolved(
         ::realpath(name.constData(), nullptr), &std::free);
     if (resolved == nullptr && errno == ENOENT) {
-      return Refusal(QStringLiteral("Cannot create"), path,
-                     QStringLiteral("it is a symbolic link to a file that does not exist, and no "
-                                    "file is created through a link"));
+      return Refusal(FileStep::Create, path,
+                     QCoreApplication::translate("Messages",
+                                                 "it is a symbolic link to a file that does not "
+                                                 "exist, and no file is created through a link"));
     }
     if (resolved == nullptr || ::stat(resolved.get(), &status) != 0)
-      return Refusal(QStringLiteral("Cannot write"), path, SystemReason());
+      return Refusal(FileStep::Write, path, SystemReason());
     target.path = resolved.get();
   }
   if (!S_ISREG(status.st_mode)) {
-    return Refusal(QStringLiteral("Cannot write"), path,
-                   QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode)));
+    return Refusal(FileStep::Write, path, NotRegularFileReason(status.st_mode));
   }
   if (::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
-    return Refusal(QStringLiteral("Cannot write"), path, SystemReason());
+    return Refusal(FileStep::Write, path, SystemReason());
   target.mode = status.st_mode & 07777;
   return {};
 }
@@ -149,14 +151,13 @@ FileOutcome ReplaceFileContents(const QString& path, const void* data, qint64 si
   Target target;
   if (FileOutcome found = FindTarget(path, target); !found.Succeeded()) return found;
   StagedFile staged;
-  if (!staged.Create(target)) return Refusal(QStringLiteral("Cannot create"), path, SystemReason());
+  if (!staged.Create(target)) return Refusal(FileStep::Create, path, SystemReason());
   if (!staged.Write(static_cast<const char*>(data), size)) {
     const QString reason = SystemReason();
-    return {FileStatus::ShortWrite, Refusal(QStringLiteral("Cannot write"), path, reason).message,
-            reason};
+    return {FileStatus::ShortWrite, Refusal(FileStep::Write, path, reason).message, reason};
   }
   if (!staged.SyncAndClose() || !staged.TakePlaceOf(target))
-    return Refusal(QStringLiteral("Cannot write"), path, SystemReason());
+    return Refusal(FileStep::Write, path, SystemReason());
   SyncFolderOf(target);
   return {};
 }

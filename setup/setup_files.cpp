@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/message_text.h"
 #include "setup/file_refusal.h"
 #include "setup/file_replacement.h"
 #include "setup/program_state.h"
@@ -43,18 +45,16 @@ FileOutcome ReadFileInto(const QString& path, void* buffer, qint64 size, qint64&
   read = 0;
   const Descriptor file(
       ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-  if (file.fd < 0) return Refusal(QStringLiteral("Cannot open"), path, SystemReason());
+  if (file.fd < 0) return Refusal(FileStep::Open, path, SystemReason());
   struct stat status {};
-  if (::fstat(file.fd, &status) != 0)
-    return Refusal(QStringLiteral("Cannot open"), path, SystemReason());
+  if (::fstat(file.fd, &status) != 0) return Refusal(FileStep::Open, path, SystemReason());
   if (!S_ISREG(status.st_mode)) {
-    return Refusal(QStringLiteral("Cannot open"), path,
-                   QStringLiteral("it is %1, not a regular file").arg(KindOf(status.st_mode)));
+    return Refusal(FileStep::Open, path, NotRegularFileReason(status.st_mode));
   }
   while (read < size) {
     const ssize_t got = ::read(file.fd, static_cast<char*>(buffer) + read, size_t(size - read));
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return Refusal(QStringLiteral("Cannot read"), path, SystemReason());
+    if (got < 0) return Refusal(FileStep::Read, path, SystemReason());
     if (got == 0) break;
     read += got;
   }
@@ -116,7 +116,7 @@ FileOutcome LoadGeneralSettings() {
   if (read < qint64{sizeof settings}) {
     SetDefaultGeneralSettings();
     if (FileOutcome saved = SaveGeneralSettings(); !saved.Succeeded()) return saved;
-    return {FileStatus::Rejected, kOldGeneralSettingsMessage};
+    return {FileStatus::Rejected, OldGeneralSettingsMessage()};
   }
   return {};
 }
@@ -155,7 +155,7 @@ FileOutcome ReadSetupFile(const QString& path, T_setup_data& record) {
       !outcome.Succeeded())
     return outcome;
   if (read < qint64{sizeof(T_setup_data)} || !VersionAccepted(*buffer))
-    return {FileStatus::Rejected, kOldSetupFileMessage};
+    return {FileStatus::Rejected, OldSetupFileMessage()};
   record = *buffer;
   return {};
 }
@@ -173,7 +173,7 @@ FileOutcome LoadSetupFile() {
 FileOutcome SaveSetupFile() {
   const T_setup_data& setup = State().setup_data;
   FileOutcome saved = ReplaceFileContents(CurrentSetupFilePath(), &setup, sizeof setup);
-  if (saved.status == FileStatus::ShortWrite) saved.message = kWriteErrorMessage;
+  if (saved.status == FileStatus::ShortWrite) saved.message = WriteErrorMessage();
   return saved;
 }
 
@@ -181,7 +181,7 @@ FileOutcome OpenSetupFile(const QString& name) {
   if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty())
     return {FileStatus::UnfitName, problem};
   if (!QFileInfo::exists(name))
-    return Refusal(QStringLiteral("Cannot open"), name, QStringLiteral("No such file"));
+    return Refusal(FileStep::Open, name, QCoreApplication::translate("Messages", "No such file"));
   auto loaded = std::make_unique<T_setup_data>(State().setup_data);
   if (FileOutcome outcome = ReadSetupFile(name, *loaded); !outcome.Succeeded()) return outcome;
   State().setup_data = *loaded;
@@ -202,9 +202,10 @@ FileOutcome SaveSetupFileAs(const QString& name) {
 
 QString SetupFileNameProblem(const QString& name) {
   if (FitsShortStr(name)) return {};
-  return QStringLiteral(
+  return QCoreApplication::translate(
+             "Messages",
              "The file name \"%1\" cannot be kept as the current setup file: it is longer than "
              "255 bytes or holds characters outside code page 1255 (Hebrew). Choose a shorter name "
              "or a folder and name without such characters.")
-      .arg(QDir::toNativeSeparators(name));
+      .arg(IsolatedText(QDir::toNativeSeparators(name)));
 }

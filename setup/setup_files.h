@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include "core/outcome.h"
 #include "setup/records.h"
 
-// Messages of the file procedures.
-inline const QString kOldSetupFileMessage = QStringLiteral("Old setup file. Started with default");
-inline const QString kOldGeneralSettingsMessage =
-    QStringLiteral("Old MCR definitions file. Started with default");
-inline const QString kWriteErrorMessage = QStringLiteral("Error writing setup file");
+// Messages of the file procedures, in the user's language.
+inline QString OldSetupFileMessage() {
+  return QCoreApplication::translate("Messages", "Old setup file. Started with default");
+}
+inline QString OldGeneralSettingsMessage() {
+  return QCoreApplication::translate("Messages", "Old MCR definitions file. Started with default");
+}
+inline QString WriteErrorMessage() {
+  return QCoreApplication::translate("Messages", "Error writing setup file");
+}
 inline const QString kDefaultSetupFileName = QStringLiteral("default.stp");
 
 enum class FileStatus {

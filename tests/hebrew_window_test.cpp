@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +28,6 @@
 #include "app/command_line.h"
 #include "app/file_questions.h"
 #include "app/language.h"
-#include "app/message_texts.h"
 #include "app/qt_user_interface.h"
 #include "app/status.h"
 #include "backends/emulated/emulated_reader.h"
@@ -36,6 +37,9 @@
 #include "keyboard/touch_keyboard.h"
 #include "keys/sequence_encoder.h"
 #include "protocol/programming.h"
+#include "protocol/transactions.h"
+#include "setup/file_refusal.h"
+#include "setup/file_replacement.h"
 #include "setup/setup_files.h"
 #include "testkeys/tstkeys.h"
 #include "tests/support/fake_hid_source.h"
@@ -279,8 +283,8 @@ QStringList ClippedMessageBoxes(QWidget* parent) {
     box.button(QMessageBox::Ok) != nullptr ? box.button(QMessageBox::Ok)->click()
                                            : box.button(QMessageBox::Cancel)->click();
   });
-  user.ShowInformation(kCompletedMessage);
-  user.ShowErrorBox(kReaderNotFoundPrompt, QString());
+  user.ShowInformation(CompletedMessage());
+  user.ShowErrorBox(ReaderNotFoundPrompt(), QString());
   user.AskSaveChanges(SaveChangesQuestion(QStringLiteral("/tmp/x.stp")));
   return clipped;
 }
@@ -338,88 +342,147 @@ TEST_F(HebrewWindowTest, TheFitChecksFindWhatDoesNotFit) {
 }
 
 TEST_F(HebrewWindowTest, FixedMessagesAreTranslatedAndOthersShownAsTheyAre) {
-  for (const QString& message :
-       {kCompletedMessage, kNoSetupSelectedMessage, kConnectReaderPrompt, kReaderNotFoundPrompt,
-        kPreambleTooLongMessage, kPostambleTooLongMessage, kOldSetupFileMessage,
-        kOldGeneralSettingsMessage, kWriteErrorMessage})
-    EXPECT_NE(TranslatedMessage(message), message) << "no Hebrew for: " << message.toStdString();
-  EXPECT_EQ(TranslatedMessage(kReaderNotFoundPrompt),
+  using Message = QString (*)();
+  const Message messages[] = {
+      CompletedMessage,     NoSetupSelectedMessage,    ConnectReaderPrompt,
+      ReaderNotFoundPrompt, PreambleTooLongMessage,    PostambleTooLongMessage,
+      OldSetupFileMessage,  OldGeneralSettingsMessage, WriteErrorMessage};
+  QStringList hebrew;
+  for (const Message message : messages) hebrew << message();
+  InstallLanguage(QStringLiteral("en"));
+  for (qsizetype i = 0; i < hebrew.size(); ++i)
+    EXPECT_NE(hebrew[i], messages[i]()) << "no Hebrew for: " << messages[i]().toStdString();
+  EXPECT_EQ(hebrew[3],
             QStringLiteral(
                 "הקורא USB Kardivo III לא נמצא.\r\rחברו את USB Kardivo III ליציאת USB ונסו שוב."));
+  // The padding that sized the old message boxes is the English text's own.
+  EXPECT_EQ(hebrew[0], QStringLiteral("תכנות USB Kardivo III הושלם בהצלחה."));
+
+  ASSERT_TRUE(InstallLanguage(QStringLiteral("he")));
+  QtUserInterface user;
+  QString shown;
+  const WhenShown<QMessageBox> answer([&](QMessageBox& box) {
+    shown = box.text();
+    box.accept();
+  });
   const QString unknown = QStringLiteral("Something else: /tmp/x.stp");
-  EXPECT_EQ(TranslatedMessage(unknown), unknown);
+  user.ShowInformation(unknown);
+  EXPECT_EQ(shown, unknown);
 }
 
 TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
+  Start();
   // A kept part is isolated, so that a path's slashes stay in place in a right-to-left sentence.
   const auto kept = [](const QString& part) { return QChar(0x2068) + part + QChar(0x2069); };
   const QString node = QStringLiteral("/dev/hidraw3");
   const QString io_error = QString::fromLocal8Bit(std::strerror(EIO));
-  const QString retry = QStringLiteral("\r\rPress OK to try again.");
-  const QString retry_he = QStringLiteral("\r\rלחצו אישור כדי לנסות שוב.");
   const QString long_name = QStringLiteral("/tmp/") + QString(300, u'a');
+  const QString folder = dir.path();
+  const QString missing = Path("x.stp");
+  const QString pipe = dir.filePath("pipe.stp");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << std::strerror(errno);
+  auto record = std::make_unique<T_setup_data>();
   struct MessageCase {
+    std::function<QString()> compose;
     QString english;
     QString hebrew;
   };
   const QList<MessageCase> cases = {
-      {QStringLiteral("Cannot open \"/tmp/x\": it is a folder, not a regular file"),
-       QStringLiteral("לא ניתן לפתוח את \"%1\": זה אינו קובץ רגיל אלא תיקייה").arg(kept("/tmp/x"))},
-      {QStringLiteral("Cannot open \"x.stp\": No such file"),
-       QStringLiteral("לא ניתן לפתוח את \"%1\": אין קובץ כזה").arg(kept("x.stp"))},
+      {[&] { return ReadSetupFile(folder, *record).message; },
+       QStringLiteral("Cannot open \"%1\": it is a folder, not a regular file").arg(folder),
+       QStringLiteral("לא ניתן לפתוח את \"%1\": זה אינו קובץ רגיל אלא תיקייה").arg(kept(folder))},
+      {[&] {
+         ui.open_names = {missing};
+         Main().Open1Click();
+         return ui.Texts().value(ui.Texts().size() - 1);
+       },
+       QStringLiteral("Cannot open \"%1\": No such file").arg(missing),
+       QStringLiteral("לא ניתן לפתוח את \"%1\": אין קובץ כזה").arg(kept(missing))},
       // Parts stay as they are, marks and quotes included; a reason the program did not write
       // (the system's, Qt's) is kept.
-      {QStringLiteral("Cannot read \"/tmp/100%1 \"a\": b.stp\": ") + io_error,
+      {[&] {
+         return Refusal(FileStep::Read, QStringLiteral("/tmp/100%1 \"a\": b.stp"), io_error)
+             .message;
+       },
+       QStringLiteral("Cannot read \"/tmp/100%1 \"a\": b.stp\": ") + io_error,
        QStringLiteral("לא ניתן לקרוא את \"") + kept("/tmp/100%1 \"a\": b.stp") +
            QStringLiteral("\": ") + io_error},
-      {QStringLiteral("Cannot create \"/ro/x.stp\": Permission denied"),
+      {[] {
+         return Refusal(FileStep::Create, QStringLiteral("/ro/x.stp"),
+                        QStringLiteral("Permission denied"))
+             .message;
+       },
+       QStringLiteral("Cannot create \"/ro/x.stp\": Permission denied"),
        QStringLiteral("לא ניתן ליצור את \"%1\": Permission denied").arg(kept("/ro/x.stp"))},
-      {QStringLiteral("Cannot write \"/ro/x.stp\": it is a named pipe (FIFO), not a regular file"),
+      {[&] { return ReplaceFileContents(pipe, "x", 1).message; },
+       QStringLiteral("Cannot write \"%1\": it is a named pipe (FIFO), not a regular file")
+           .arg(pipe),
        QStringLiteral("לא ניתן לכתוב את \"%1\": זה אינו קובץ רגיל אלא צינור בעל שם (FIFO)")
-           .arg(kept("/ro/x.stp"))},
-      {SetupFileNameProblem(long_name),
+           .arg(kept(pipe))},
+      {[&] { return SetupFileNameProblem(long_name); },
+       QStringLiteral("The file name \"%1\" cannot be kept as the current setup file: it is "
+                      "longer than 255 bytes or holds characters outside code page 1255 "
+                      "(Hebrew). Choose a shorter name or a folder and name without such "
+                      "characters.")
+           .arg(long_name),
        QStringLiteral("לא ניתן לשמור את שם הקובץ \"%1\" כקובץ ההגדרות הנוכחי: הוא ארוך מ-255 "
                       "בתים או מכיל תווים שאינם בדף הקוד 1255 (עברית). בחרו שם קצר יותר, או "
                       "תיקייה ושם ללא תווים כאלה.")
            .arg(kept(long_name))},
-      {NodeOpenErrorText(node, EACCES) + retry,
+      {[&] { return NodeOpenErrorText(node, EACCES); },
+       QStringLiteral("Access to /dev/hidraw3 was refused: this user may not use the device. To "
+                      "let the logged-in user program the reader, install the udev rule "
+                      "(scripts/install-udev-rule.sh as root), then unplug the reader and plug it "
+                      "in again."),
        QStringLiteral("הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש "
                       "המחובר לתכנת את הקורא, התקינו את כלל ה-udev בעזרת "
                       "scripts/install-udev-rule.sh כמשתמש root, ואז נתקו את הקורא וחברו אותו "
                       "שוב.")
-               .arg(kept(node)) +
-           retry_he},
-      {NodeOpenErrorText(node, ENODEV) + retry,
-       QStringLiteral("ההתקן %1 אינו קיים: הוא נותק.").arg(kept(node)) + retry_he},
-      {NodeOpenErrorText(node, ENOTTY) + retry,
-       QStringLiteral("הנתיב %1 אינו צומת של התקן HID.").arg(kept(node)) + retry_he},
-      {NodeOpenErrorText(node, EIO) + retry,
-       QStringLiteral("לא ניתן לפתוח את %1: %2.").arg(kept(node), kept(io_error)) + retry_he},
-      {QStringLiteral(
+           .arg(kept(node))},
+      {[&] { return NodeOpenErrorText(node, ENODEV); },
+       QStringLiteral("/dev/hidraw3 is not there: the device has gone."),
+       QStringLiteral("ההתקן %1 אינו קיים: הוא נותק.").arg(kept(node))},
+      {[&] { return NodeOpenErrorText(node, ENOTTY); },
+       QStringLiteral("/dev/hidraw3 is not a HID device node."),
+       QStringLiteral("הנתיב %1 אינו צומת של התקן HID.").arg(kept(node))},
+      {[&] { return NodeOpenErrorText(node, EIO); },
+       QStringLiteral("/dev/hidraw3 cannot be opened: %1.").arg(io_error),
+       QStringLiteral("לא ניתן לפתוח את %1: %2.").arg(kept(node), kept(io_error))},
+      {[] { return FailureMessage(kUsbNoReply, 17); },
+       QStringLiteral(
            "Error receiving data from USB Kardivo III Memory #17 !!\r\r  Check connection."),
        QStringLiteral("שגיאה בקבלת נתונים מ-USB Kardivo III, זיכרון #%1 !!\r\rבדקו את החיבור.")
            .arg(kept("17"))},
-      {QStringLiteral(
+      {[] { return VerifyMessage(4, 0x41, 0x42); },
+       QStringLiteral(
            "Verify error in data write to USB Kardivo III\r\rMemory 4 Written41 Read=42"),
        QStringLiteral("שגיאת אימות בכתיבת נתונים אל USB Kardivo III\r\rזיכרון %1: נכתב %2, נקרא %3")
            .arg(kept("4"), kept("41"), kept("42"))},
-      {SaveChangesQuestion(QStringLiteral("/tmp/x.stp")),
+      {[] { return SaveChangesQuestion(QStringLiteral("/tmp/x.stp")); },
+       QStringLiteral("Save changes to /tmp/x.stp?"),
        QStringLiteral("לשמור את השינויים ב-%1?").arg(kept("/tmp/x.stp"))},
-      {ReplaceRejectedFileQuestion(QStringLiteral("default.stp")),
+      {[] { return ReplaceRejectedFileQuestion(QStringLiteral("default.stp")); },
+       QStringLiteral("The setup file \"default.stp\" could not be loaded when the program "
+                      "started, and the window started with the default setup. Replace that file "
+                      "with the setup shown?\r\rNo keeps the file as it is and lets you save "
+                      "under another name."),
        QStringLiteral("לא ניתן היה לטעון את קובץ ההגדרות \"%1\" בהפעלת התוכנית, והחלון נפתח עם "
                       "הגדרות ברירת המחדל. להחליף את הקובץ הזה בהגדרות המוצגות?\r\rבחירה "
                       "ב\"לא\" משאירה את הקובץ כפי שהוא ומאפשרת לשמור בשם אחר.")
            .arg(kept("default.stp"))},
-      {QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
+      {[] { return FailureMessage(kUsbCrcError, 2); },
+       QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
        QStringLiteral("שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.")},
-      {QStringLiteral("User Abort!! Not all data was programmed !!!"),
+      {[] { return FailureMessage(kUsbUserAbort, 2); },
+       QStringLiteral("User Abort!! Not all data was programmed !!!"),
        QStringLiteral("בוטל על ידי המשתמש!! לא כל הנתונים תוכנתו !!!")},
-      {QStringLiteral("Error sending data to USB Kardivo III !! Check connection."),
+      {[] { return FailureMessage(kUsbSendFailed, 2); },
+       QStringLiteral("Error sending data to USB Kardivo III !! Check connection."),
        QStringLiteral("שגיאה בשליחת נתונים אל USB Kardivo III !! בדקו את החיבור.")},
   };
-  for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.hebrew);
+  for (const MessageCase& c : cases) EXPECT_EQ(c.compose(), c.hebrew);
   InstallLanguage(QStringLiteral("en"));
-  for (const MessageCase& c : cases) EXPECT_EQ(TranslatedMessage(c.english), c.english);
+  for (const MessageCase& c : cases) EXPECT_EQ(c.compose(), c.english);
 }
 
 // A right-to-left line would show the pattern as "(stp.*)": the filter names it isolated left to
@@ -460,12 +523,12 @@ TEST_F(HebrewWindowTest, TheFileQuestionsAreAskedInHebrew) {
 
   EXPECT_EQ(user.AskSaveChanges(SaveChangesQuestion(file)),
             UserInterface::SaveChangesAnswer::Cancel);
-  EXPECT_EQ(text, TranslatedMessage(SaveChangesQuestion(file)));
+  EXPECT_EQ(text, SaveChangesQuestion(file));
   EXPECT_EQ(labels, (QStringList{QStringLiteral("&ללא שמירה"), QStringLiteral("&שמירה"),
                                  QStringLiteral("ביטול")}));
 
   EXPECT_FALSE(user.AskYesNo(ReplaceRejectedFileQuestion(file)));
-  EXPECT_EQ(text, TranslatedMessage(ReplaceRejectedFileQuestion(file)).replace(u'\r', u'\n'));
+  EXPECT_EQ(text, ReplaceRejectedFileQuestion(file).replace(u'\r', u'\n'));
   EXPECT_EQ(labels, (QStringList{QStringLiteral("&כן"), QStringLiteral("&לא")}));
 }
 
@@ -514,15 +577,19 @@ TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
   EXPECT_EQ(shown.size(), 8) << shown.join(u'|').toStdString();
   const QRegularExpression english(
       QStringLiteral("Cannot|Error|Check|Press OK|Memory|regular file|No such|refused"));
-  for (const QString& text : shown)
-    EXPECT_FALSE(TranslatedMessage(text).contains(english)) << text.toStdString();
+  for (const QString& text : shown) EXPECT_FALSE(text.contains(english)) << text.toStdString();
+  // The reader that may not be opened is told of with the way to mend it, then the retry.
+  EXPECT_TRUE(shown.contains(NodeOpenErrorText(QStringLiteral("/dev/hidraw0"), EACCES) +
+                             QStringLiteral("\r\rלחצו אישור כדי לנסות שוב.")))
+      << shown.join(u'|').toStdString();
 }
 
 TEST(LanguageTest, EnglishAndUnknownLanguagesKeepTheSourceTexts) {
   for (const QString& language : {QStringLiteral("en"), QStringLiteral("fr")}) {
     EXPECT_FALSE(InstallLanguage(language)) << language.toStdString();
     EXPECT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);
-    EXPECT_EQ(TranslatedMessage(kCompletedMessage), kCompletedMessage);
+    EXPECT_EQ(CompletedMessage(),
+              QStringLiteral("USB Kardivo III programming completed ok.") + QString(26, u' '));
   }
 }
 

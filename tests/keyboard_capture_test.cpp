@@ -342,7 +342,7 @@ class DialogKeysTest : public KeyboardCaptureTest {
     window_user = &qt_ui;
     KeyboardCaptureTest::SetUp();
     qt_ui.SetDialogParent(&Main());
-    qt_ui.SetStatusForm(windows->StatusForm.get());
+    qt_ui.SetStatusForm([this] { return windows->StatusForm.get(); });
   }
   QtUserInterface qt_ui;
 };

@@ -195,7 +195,7 @@ TEST_P(CloseDuringARunTest, TheRunEndsWithTheUserAbortBoxAndThenTheProgramEnds) 
   const CloseCase& c = GetParam();
   StartWithDevices(1);
   qt_ui.SetDialogParent(&Main());
-  qt_ui.SetStatusForm(windows->StatusForm.get());
+  qt_ui.SetStatusForm([this] { return windows->StatusForm.get(); });
   Main().show();
   const auto close_box = [this] { Main().close(); };
   if (c.during_settle_pause)

@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QScreen>
 #include <QSpinBox>
@@ -304,6 +305,36 @@ TEST_F(MainWindowTest, AboutDisablesTheMainWindowUntilItIsClosed) {
   EXPECT_TRUE(disabled_while_shown);
   EXPECT_TRUE(Main().isEnabled());
   EXPECT_FALSE(windows->frmAbout->isVisible());
+}
+
+// Start-up builds only the window it shows; About builds its window when first chosen, and the
+// next About shows the same one.
+TEST_F(MainWindowTest, TheOtherWindowsAreBuiltWhenFirstUsed) {
+  const auto windows_of_type = [](const char* type) {
+    int count = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+      count += window->inherits(type) ? 1 : 0;
+    return count;
+  };
+  Start();
+  Main().show();
+  EXPECT_EQ(windows_of_type("TfrmSettings"), 1);
+  for (const char* type : {"TfrmAbout", "TformTestKeys", "TStatusForm"})
+    EXPECT_EQ(windows_of_type(type), 0) << type << " was built at start-up";
+
+  QWidget* first_about = nullptr;
+  for (int opening = 0; opening < 2; ++opening) {
+    QTimer::singleShot(0, [&] {
+      QWidget* about = windows->frmAbout.get();
+      if (first_about == nullptr) first_about = about;
+      EXPECT_EQ(about, first_about);
+      EXPECT_TRUE(about->isVisible());
+      windows->frmAbout->Button1Click();
+    });
+    Main().About1Click();
+  }
+  EXPECT_EQ(windows_of_type("TfrmAbout"), 1);
+  EXPECT_EQ(windows_of_type("TformTestKeys"), 0);
 }
 
 TEST_F(MainWindowTest, OnlyTheFirstActivationMovesTheFocus) {

@@ -131,7 +131,7 @@ TEST(QtUserInterfaceTest, DrivesTheStatusWindowAndShowsPositionsPastTheMaximumAs
   QtUserInterface ui;
   ui.SetStatusVisible(true);  // no status window yet: nothing to show, nothing breaks
   TStatusForm status;
-  ui.SetStatusForm(&status);
+  ui.SetStatusForm([&status] { return &status; });
 
   ui.SetProgressMaximum(104);
   ui.SetProgressPosition(7);

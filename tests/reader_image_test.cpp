@@ -109,7 +109,7 @@ TEST_F(ReaderImageTest, ARebuildLeavesNothingOfTheLongerPreambleBefore) {
 TEST_F(ReaderImageTest, ATooLongPreambleStopsBeforeThePostamble) {
   SetSlot(1, QString("<Enter>").repeated(11));
   SetSlot(4, QString("<Tab>").repeated(11));
-  EXPECT_EQ(BuildReaderImage(texts).message, kPreambleTooLongMessage);
+  EXPECT_EQ(BuildReaderImage(texts).message, PreambleTooLongMessage());
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(DefaultImage()));
   // The last encoding is the preamble's: the postamble was never read.
   EXPECT_EQ(HexOf(ShortStrBytes(State().global_vars.str_usb_result)),
@@ -119,7 +119,7 @@ TEST_F(ReaderImageTest, ATooLongPreambleStopsBeforeThePostamble) {
 TEST_F(ReaderImageTest, ATooLongPostambleFailsAfterThePreambleIsStored) {
   SetSlot(1, "<Enter>");
   SetSlot(4, QString("<Tab>").repeated(11));
-  EXPECT_EQ(BuildReaderImage(texts).message, kPostambleTooLongMessage);
+  EXPECT_EQ(BuildReaderImage(texts).message, PostambleTooLongMessage());
   QByteArray expected = DefaultImage();
   expected.replace(9, 3, Hex("00 28 F0"));
   EXPECT_EQ(HexOf(ImageBytes()), HexOf(expected));

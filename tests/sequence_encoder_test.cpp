@@ -158,7 +158,7 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
     int start;
     QString message;
   };
-  const Case cases[] = {{1, 9, kPreambleTooLongMessage}, {4, 57, kPostambleTooLongMessage}};
+  const Case cases[] = {{1, 9, PreambleTooLongMessage()}, {4, 57, PostambleTooLongMessage()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.slot});
     ui.messages.clear();
@@ -177,8 +177,8 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
     EXPECT_EQ(HexOf(LastEncoding()),
               HexOf(Hex("00 28 F0").repeated(11)));  // kept although not stored
   }
-  EXPECT_EQ(kPreambleTooLongMessage, "Not enough memory in USB Reader for Preamble !!");
-  EXPECT_EQ(kPostambleTooLongMessage, "Not enough memory in USB Reader for Postamble !!");
+  EXPECT_EQ(PreambleTooLongMessage(), "Not enough memory in USB Reader for Preamble !!");
+  EXPECT_EQ(PostambleTooLongMessage(), "Not enough memory in USB Reader for Postamble !!");
 }
 
 TEST_F(EncodeSequenceTest, StoresTheSameBytesAsTheTextEncoding) {

@@ -298,7 +298,7 @@ class FailedWriteTest : public SetupFilesTest {
   // system's reason.
   static QString MessageStart(const Kind& kind, const QString& path) {
     return kind.status == FileStatus::ShortWrite
-               ? kWriteErrorMessage
+               ? WriteErrorMessage()
                : QStringLiteral("Cannot write \"%1\": ").arg(path);
   }
 

@@ -165,6 +165,22 @@
         <source>The setup file &quot;%1&quot; could not be loaded when the program started, and the window started with the default setup. Replace that file with the setup shown?<byte value="xd"/><byte value="xd"/>No keeps the file as it is and lets you save under another name.</source>
         <translation>לא ניתן היה לטעון את קובץ ההגדרות &quot;%1&quot; בהפעלת התוכנית, והחלון נפתח עם הגדרות ברירת המחדל. להחליף את הקובץ הזה בהגדרות המוצגות?<byte value="xd"/><byte value="xd"/>בחירה ב&quot;לא&quot; משאירה את הקובץ כפי שהוא ומאפשרת לשמור בשם אחר.</translation>
     </message>
+    <message>
+        <source>it is a symbolic link that belongs to another user</source>
+        <translation>זהו קישור סמלי השייך למשתמש אחר</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link to a file that does not exist, and no file is created through a link</source>
+        <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
+    </message>
+</context>
+<context>
+    <name>QGuiApplication</name>
+    <message>
+        <source>QT_LAYOUT_DIRECTION</source>
+        <comment>Translate this string to the string &apos;LTR&apos; in left-to-right languages or to &apos;RTL&apos; in right-to-left languages (such as Hebrew and Arabic) to get proper widget layout.</comment>
+        <translation>RTL</translation>
+    </message>
 </context>
 <context>
     <name>QtUserInterface</name>

@@ -6,8 +6,11 @@
 
 #include <linux/hidraw.h>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
+
+#include "core/message_text.h"
 
 namespace {
 
@@ -56,24 +59,27 @@ int ProbeHidrawNode(const QString& node) {
 }
 
 QString NodeOpenErrorText(const QString& node, int error_number) {
+  const QString path = IsolatedText(node);
   switch (error_number) {
     case EACCES:
     case EPERM:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "Messages",
                  "Access to %1 was refused: this user may not use the device. To let the "
                  "logged-in user program the reader, install the udev rule "
                  "(scripts/install-udev-rule.sh as root), then unplug the reader and plug it in "
                  "again.")
-          .arg(node);
+          .arg(path);
     case ENOENT:
     case ENODEV:
     case ENXIO:
-      return QStringLiteral("%1 is not there: the device has gone.").arg(node);
+      return QCoreApplication::translate("Messages", "%1 is not there: the device has gone.")
+          .arg(path);
     case EINVAL:
     case ENOTTY:
-      return QStringLiteral("%1 is not a HID device node.").arg(node);
+      return QCoreApplication::translate("Messages", "%1 is not a HID device node.").arg(path);
     default:
-      return QStringLiteral("%1 cannot be opened: %2.")
-          .arg(node, QString::fromLocal8Bit(std::strerror(error_number)));
+      return QCoreApplication::translate("Messages", "%1 cannot be opened: %2.")
+          .arg(path, IsolatedText(QString::fromLocal8Bit(std::strerror(error_number))));
   }
 }
