@@ -1,9 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
-class QWidget;
 class RadioGroup;
 class TformTestKeys;
 namespace Ui {
@@ -11,11 +9,11 @@ class TfrmSettings;
 }
 
 // The main window's editing of the sequences: the Track 2 labels take the captured keys, the key
-// list's keys and "<-Delete"; the edit the user enters is the one selected for editing.
+// list's keys and "<-Delete".
 class SequenceEditing : public QObject {
  public:
-  // Connects the controls of `window`; `key_source` is the modifier choice beside the key list.
-  SequenceEditing(QWidget& window, Ui::TfrmSettings& controls, RadioGroup& key_source);
+  // Connects the window's controls; `key_source` is the modifier choice beside the key list.
+  SequenceEditing(Ui::TfrmSettings& controls, RadioGroup& key_source);
 
   // While it shows, the key test window takes the captured keys instead.
   void SetTestKeys(TformTestKeys* test_keys) { test_keys_ = test_keys; }
@@ -29,19 +27,9 @@ class SequenceEditing : public QObject {
   void RemoveLastKey();
   // "Add key": the key list's current key with the chosen modifier.
   void AddListKey();
-  // The sequence selected for editing follows the Track 2 choice and the edit entered.
-  void Track2PreambleClicked();
-  void Track2PostambleClicked();
-  void Track1PreambleEntered();
-  void Track3PreambleEntered();
-  void Track1PostambleEntered();
-  void Track3PostambleEntered();
-  // The character of a key typed while the window has the focus.
-  void KeyPreviewed(QChar key);
 
  private:
   Ui::TfrmSettings* ui_;
   RadioGroup& key_source_;
   TformTestKeys* test_keys_ = nullptr;
-  std::unique_ptr<QObject> key_preview_;
 };

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "backends/emulated/emulated_reader.h"
 #include "core/user_interface.h"
@@ -14,7 +15,6 @@
 #include "keys/setup_record_texts.h"
 #include "protocol/programming.h"
 #include "protocol/timer_waits.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 
 namespace {
@@ -52,15 +52,15 @@ double ProcessCpuSeconds() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QuietUi ui;
-  SetDefaultSetup();
-  const SetupRecordTexts texts;
-  State().custom_mode = 1;
+  auto setup_data = std::make_unique<T_setup_data>();
+  SetDefaultSetup(*setup_data);
+  const SetupRecordTexts texts(*setup_data);
 
   EmulatedReader reader;
   HidDeviceController controller(HidDeviceController::SystemDevices::Ignored);
   controller.AddEmulatedReader(&reader);
   DeviceList list;
-  ReaderProgramming programming(list, {ui, RealWaits(), texts}, [] {});
+  ReaderProgramming programming(list, {ui, RealWaits(), texts}, *setup_data, [] {});
   QObject::connect(&controller, &HidDeviceController::DeviceChange,
                    [&] { list.Rebuild(controller); });
   QEventLoop first_scan;
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   const double cpu_start = ProcessCpuSeconds();
   wall.start();
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = programming.ProgramChosenSetup(true, -1);
   const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
 

@@ -75,7 +75,7 @@ class ProgramCommand : public ReaderRunCommand {
     HidDeviceController controller(Context().system_devices);
     for (const auto& reader : *readers) controller.AddEmulatedReader(reader.get());
     BatchSetup setup;
-    if (!setup.Prepare(Operands().value(0), Value(kFixed), &error))
+    if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
     ReaderBatch batch(Output(), controller,
                       {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
@@ -88,7 +88,8 @@ class ProgramCommand : public ReaderRunCommand {
   }
 
   int Transfer(ReaderProgramming& programming) override {
-    const ProgrammingOutcome outcome = programming.ProgramButton(FixedItemIndex());
+    const ProgrammingOutcome outcome =
+        programming.ProgramChosenSetup(CustomMode(), FixedItemIndex());
     if (outcome.Succeeded() && IsSet(kVerify)) return CompareReaderWithImage(programming);
     return ReaderFailureStatus(*this, outcome, programming);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -18,7 +19,9 @@ class EmulatedReader;
 // and an optional trace file of every feature-report exchange.
 class ReaderSession {
  public:
-  ReaderSession(HidDeviceController::SystemDevices system_devices, ProgrammingContext context);
+  // The programming builds its image from setup_data, the command's setup record.
+  ReaderSession(HidDeviceController::SystemDevices system_devices, ProgrammingContext context,
+                const T_setup_data& setup_data);
   ~ReaderSession();
   ReaderSession(const ReaderSession&) = delete;
   ReaderSession& operator=(const ReaderSession&) = delete;
@@ -43,6 +46,7 @@ class ReaderSession {
   std::unique_ptr<HidDeviceController> controller_;
   DeviceList list_;
   ReaderProgramming programming_;
+  QMetaObject::Connection interrupt_connection_;
 };
 
 // The exit status of a run that did not end well; tells what the run itself did not.

@@ -11,7 +11,7 @@
 #include "backends/emulated/emulated_fault.h"
 #include "backends/emulated/emulated_reader_core.h"
 #include "device/hid_device.h"
-#include "setup/program_state.h"
+#include "protocol/reader_memory.h"
 
 // A software USB Kardivo III: 105 bytes of memory, the write, read and closing commands over
 // 5-byte feature reports, and faults switched on for chosen transactions. Tests program it, and

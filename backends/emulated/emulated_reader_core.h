@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "backends/emulated/emulated_fault.h"
-#include "setup/program_state.h"
+#include "protocol/reader_memory.h"
 
 using EmulatedReport = std::array<uint8_t, 5>;
 
