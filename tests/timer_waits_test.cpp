@@ -55,6 +55,17 @@ TEST_F(TimerWaitsTest, WaitUnlessClosingReturnsAtOnceWhenAlreadyClosing) {
   EXPECT_FALSE(handler_ran);
 }
 
+TEST_F(TimerWaitsTest, TheSettlePauseEndsAtOnceWhenTheLinksAbortIsRequested) {
+  ReaderLink link{ui, waits};
+  link.f_do_close_app = true;
+  bool handler_ran = false;
+  QTimer::singleShot(0, [&handler_ran] { handler_ran = true; });
+  wall.start();
+  WaitSettle(link);
+  EXPECT_FALSE(handler_ran);
+  EXPECT_LT(wall.elapsed(), 600);
+}
+
 TEST_F(TimerWaitsTest, Timer1TimerSwitchesTheTimerOff) {
   waits.Timer1().start(1000);
   waits.Timer1Timer();
