@@ -6,8 +6,8 @@
 
 #include "app/application_title.h"
 #include "app/clamping_spin_box.h"
+#include "app/language.h"
 #include "core/message_text.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "ui_settings.h"
@@ -69,7 +69,7 @@ void StoreSlotText(const QString& text, ShortStr& field) {
 }  // namespace
 
 void FormTransfer::SetupToForm() {
-  T_setup_data& setup = State().setup_data;
+  const T_setup_data& setup = records_.setup_data;
   Ui::TfrmSettings& ui = controls_;
   for (const FlagControl& flag : kFlags) (ui.*flag.control)->setChecked(setup.*flag.field != 0);
   for (const LimitControl& limit : kLimits) (ui.*limit.control)->setValue(setup.*limit.field);
@@ -78,7 +78,7 @@ void FormTransfer::SetupToForm() {
   ShowSetupCaption();
 }
 
-void FormTransfer::FormToSetup() { FormToSetup(State().setup_data); }
+void FormTransfer::FormToSetup() { FormToSetup(records_.setup_data); }
 
 void FormTransfer::FormToSetup(T_setup_data& setup) {
   Ui::TfrmSettings& ui = controls_;
@@ -92,5 +92,5 @@ void FormTransfer::FormToSetup(T_setup_data& setup) {
 
 void FormTransfer::ShowSetupCaption() {
   window_.setWindowTitle(ApplicationTitle() + QStringLiteral(" - ") +
-                         IsolatedText(CurrentSetupFileName()));
+                         IsolatedText(CurrentSetupFileName(records_)));
 }

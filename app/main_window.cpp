@@ -22,7 +22,6 @@
 #include "device/hid_device_controller.h"
 #include "keyboard/byte_budget.h"
 #include "protocol/programming.h"
-#include "setup/program_state.h"
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
@@ -31,7 +30,11 @@
 
 TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Waits& waits,
                            QWidget* parent)
-    : QMainWindow(parent), user_(user), waits_(waits), ui_(std::make_unique<Ui::TfrmSettings>()) {
+    : QMainWindow(parent),
+      user_(user),
+      waits_(waits),
+      records_(std::make_unique<SetupRecords>()),
+      ui_(std::make_unique<Ui::TfrmSettings>()) {
   ui_->setupUi(this);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -44,7 +47,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
-  form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this);
+  form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this, *records_);
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   ConnectMenu();
@@ -79,34 +82,21 @@ void TfrmSettings::FormCreate(const QString& program_file) { InitMainWindow(prog
 void TfrmSettings::SetupToForm() { form_transfer_->SetupToForm(); }
 void TfrmSettings::FormToSetup() { form_transfer_->FormToSetup(); }
 
-void TfrmSettings::AppendKeyText(const QString& text) { sequence_editing_->AppendKeyText(text); }
 void TfrmSettings::btnDeleteClick() { sequence_editing_->RemoveLastKey(); }
-void TfrmSettings::btnAddKeyClick() { sequence_editing_->AddListKey(); }
-void TfrmSettings::rbTr2PreambleClick() { sequence_editing_->Track2PreambleClicked(); }
-void TfrmSettings::rbTr2PostambleClick() { sequence_editing_->Track2PostambleClicked(); }
-void TfrmSettings::edTrack1PreambleEnter() { sequence_editing_->Track1PreambleEntered(); }
-void TfrmSettings::edTrack3PreambleEnter() { sequence_editing_->Track3PreambleEntered(); }
-void TfrmSettings::edTrack1PostambleEnter() { sequence_editing_->Track1PostambleEntered(); }
-void TfrmSettings::edTrack3PostambleEnter() { sequence_editing_->Track3PostambleEntered(); }
-void TfrmSettings::FormKeyPress(QChar key) { sequence_editing_->KeyPreviewed(key); }
 
 void TfrmSettings::InitMainWindow(const QString& program_file) {
-  ProgramState& state = State();
-  state.custom_mode = 1;
+  SetupRecords& records = *records_;
+  custom_mode_ = 1;
   const SettingsLocation location = SettingsLocationFor(program_file);
-  state.global_vars.general_settings_file_path_name = location.general_settings_file;
-  state.setup_folder = location.setup_folder;
+  records.global_vars.general_settings_file_path_name = location.general_settings_file;
+  records.setup_folder = location.setup_folder;
   // A file that cannot be read or created is reported, and start-up goes on with the defaults
   // that the load has put in place: the window always comes up fully set up.
-  Report(LoadGeneralSettings());
-  if (state.general_settings.setup_file_name.length == 0)
-    StringToShortStr(kDefaultSetupFileName, state.general_settings.setup_file_name);
-  ReportSetupFileLoad(LoadSetupFile());
+  Report(LoadGeneralSettings(records));
+  if (records.general_settings.setup_file_name.length == 0)
+    StringToShortStr(kDefaultSetupFileName, records.general_settings.setup_file_name);
+  ReportSetupFileLoad(LoadSetupFile(records));
   SetupToForm();
-  state.global_vars.f_do_close_app = false;
-  state.global_vars.last_edit_selected = 1;
-  state.fixed_setup_number = 0;
-  state.programming_busy = 0;
   ui_->ListBoxKeys->setCurrentRow(0);
 }
 
@@ -143,7 +133,7 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
   // Closing the main window ends the program, also while the status window of a programming run
   // is up. A run under way ends first, at its next transaction, as aborted by the user, whose
   // report must still reach the user: the program ends after the run (BitBtn1Click).
-  if (State().programming_busy != 0) {
+  if (programming_->ProgrammingBusy()) {
     end_after_run_ = true;
     return;
   }
@@ -153,8 +143,8 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
 bool TfrmSettings::FormCloseQuery() {
   // Asked first, also during a programming run: the run goes on unless the window really closes.
   if (!AskAboutUnsavedChanges()) return false;
-  State().global_vars.f_do_close_app = true;
-  const FileOutcome saved = SaveGeneralSettings();
+  programming_->Link().f_do_close_app = true;
+  const FileOutcome saved = SaveGeneralSettings(*records_);
   Report(saved);
   // A failed save has been told of and keeps the window open: the next start must find the
   // current setup file.
@@ -168,13 +158,13 @@ void TfrmSettings::Exit1Click() {
 }
 
 void TfrmSettings::Custom1Click() {
-  State().custom_mode = 1;
+  custom_mode_ = 1;
   ui_->FixedPanel2->hide();
   ui_->Panel1->show();
 }
 
 void TfrmSettings::PredefinedSetup1Click() {
-  State().custom_mode = 0;
+  custom_mode_ = 0;
   ui_->Panel1->hide();
   ui_->FixedPanel2->show();
 }

@@ -42,6 +42,12 @@ class TfrmSettings : public QMainWindow {
 
   bool Activated = false;
 
+  // The window's records: the setup, the general settings and where they are kept.
+  SetupRecords& Records() { return *records_; }
+  // Whether the custom setup is shown (rather than the fixed setups): what the Program button
+  // writes.
+  bool CustomMode() const { return custom_mode_ != 0; }
+
   // Window and record transfer, and the setup caption: the window's FormTransfer.
   void SetupToForm();
   void FormToSetup();
@@ -58,18 +64,8 @@ class TfrmSettings : public QMainWindow {
   void About1Click();
   void Test1Click();
 
-  // Sequence editing, done by the window's SequenceEditing: the Track 2 labels take the captured
-  // keys, the key list and "<-Delete".
-  void AppendKeyText(const QString& text);
+  // "<-Delete", done by the window's SequenceEditing.
   void btnDeleteClick();
-  void btnAddKeyClick();
-  void rbTr2PreambleClick();
-  void rbTr2PostambleClick();
-  void edTrack1PreambleEnter();
-  void edTrack3PreambleEnter();
-  void edTrack1PostambleEnter();
-  void edTrack3PostambleEnter();
-  void FormKeyPress(QChar key);
 
  protected:
   bool event(QEvent* event) override;
@@ -97,6 +93,8 @@ class TfrmSettings : public QMainWindow {
 
   UserInterface& user_;
   Waits& waits_;
+  std::unique_ptr<SetupRecords> records_;
+  uint8_t custom_mode_ = 1;
   std::unique_ptr<Ui::TfrmSettings> ui_;
   std::unique_ptr<RadioGroup> setup_radio_group_;
   std::unique_ptr<RadioGroup> key_source_;
@@ -115,7 +113,6 @@ class TfrmSettings : public QMainWindow {
   // The device controller HidCtl, whose devices the window lists; the window keeps it.
   void SetHidCtl(std::unique_ptr<HidDeviceController> controller);
   HidDeviceController* HidCtl() const { return hid_ctl_.get(); }
-  DeviceList& DevList() { return *dev_list_; }
   ReaderProgramming& Programming() { return *programming_; }
   void HidCtlDeviceChange();
   void HidCtrlArrival(const HidDeviceInfo& device);

@@ -11,7 +11,6 @@
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
 #include "protocol/programming.h"
-#include "setup/program_state.h"
 #include "ui_settings.h"
 
 void TfrmSettings::InitReaderProgramming() {
@@ -20,7 +19,8 @@ void TfrmSettings::InitReaderProgramming() {
     MirrorDevListBox(change == DeviceList::Change::Rebuilt);
   });
   programming_ = std::make_unique<ReaderProgramming>(
-      *dev_list_, ProgrammingContext{user_, waits_, *sequence_texts_}, [this] { FormToSetup(); });
+      *dev_list_, ProgrammingContext{user_, waits_, *sequence_texts_}, records_->setup_data,
+      [this] { FormToSetup(); });
   connect(ui_->BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
   connect(ui_->Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
@@ -64,12 +64,12 @@ void TfrmSettings::HidCtlRemoval(const HidDeviceInfo& device) {
     ui_->StatusBar1->clearMessage();
 }
 
-void TfrmSettings::DevListBoxClick() { programming_->DevListBoxClick(); }
+void TfrmSettings::DevListBoxClick() { programming_->SelectListedDevice(); }
 
 // A run tells the user of its own outcome as it goes: its message boxes are the window's report.
 void TfrmSettings::BitBtn1Click() {
-  static_cast<void>(programming_->ProgramButton(SetupRadioGroup().ItemIndex()));
-  if (end_after_run_ && State().programming_busy == 0) QCoreApplication::exit(0);
+  static_cast<void>(programming_->ProgramChosenSetup(CustomMode(), SetupRadioGroup().ItemIndex()));
+  if (end_after_run_ && !programming_->ProgrammingBusy()) QCoreApplication::exit(0);
 }
 
 void TfrmSettings::Button1Click() { static_cast<void>(programming_->ReadReaderMemory()); }

@@ -1,6 +1,5 @@
 #include "app/sequence_editing.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -10,23 +9,12 @@
 
 #include "app/radio_group.h"
 #include "app/recording_area.h"
-#include "keyboard/key_preview.h"
 #include "keyboard/sequence_label.h"
 #include "keys/sequence_edits.h"
-#include "setup/program_state.h"
 #include "testkeys/tstkeys.h"
 #include "ui_settings.h"
 
 namespace {
-
-constexpr uint8_t kTrack1PreambleSlot = 0;
-constexpr uint8_t kTrack2PreambleSlot = 1;
-constexpr uint8_t kTrack3PreambleSlot = 2;
-constexpr uint8_t kTrack1PostambleSlot = 3;
-constexpr uint8_t kTrack2PostambleSlot = 4;
-constexpr uint8_t kTrack3PostambleSlot = 5;
-
-void SelectForEditing(uint8_t slot) { State().global_vars.last_edit_selected = slot; }
 
 // The label grows with its text, and its scroll box shows the end, where keys are added.
 void SetSequenceText(SequenceLabel* label, QScrollArea* box, const QString& text) {
@@ -43,19 +31,6 @@ SequenceEditing::SequenceEditing(QWidget& window, Ui::TfrmSettings& controls,
   Ui::TfrmSettings& c = controls;
   connect(c.btnDelete, &QPushButton::clicked, this, [this] { RemoveLastKey(); });
   connect(c.btnAddKey, &QPushButton::clicked, this, [this] { AddListKey(); });
-  connect(c.rbTr2Preamble, &QRadioButton::clicked, this, [this] { Track2PreambleClicked(); });
-  connect(c.rbTr2Postamble, &QRadioButton::clicked, this, [this] { Track2PostambleClicked(); });
-  // Compares pointers only: focus also moves while the window's controls are being destroyed.
-  connect(qApp, &QApplication::focusChanged, this,
-          [this, track1_preamble = c.edTrack1Preamble, track3_preamble = c.edTrack3Preamble,
-           track1_postamble = c.edTrack1Postamble,
-           track3_postamble = c.edTrack3Postamble](QWidget*, QWidget* now) {
-            if (now == nullptr) return;
-            if (now == track1_preamble) Track1PreambleEntered();
-            if (now == track3_preamble) Track3PreambleEntered();
-            if (now == track1_postamble) Track1PostambleEntered();
-            if (now == track3_postamble) Track3PostambleEntered();
-          });
   // Entering a sequence's box chooses that sequence, as a click on its radio button does.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now == ui_->ScrollBox1 && !ui_->rbTr2Preamble->isChecked()) ui_->rbTr2Preamble->click();
@@ -67,7 +42,6 @@ SequenceEditing::SequenceEditing(QWidget& window, Ui::TfrmSettings& controls,
   capture_ = std::make_unique<KeyboardCapture>(
       [this](QWindow& target, const QKeyEvent& event) { return RouteOf(target, event); },
       [this](const QString& text) { AppendKeyText(text); });
-  key_preview_ = std::make_unique<KeyPreview>(&window, [this](QChar key) { KeyPreviewed(key); });
 }
 
 SequenceEditing::~SequenceEditing() = default;
@@ -117,21 +91,4 @@ void SequenceEditing::AddListKey() {
   if (text.isEmpty()) return;
   AppendKeyText(text);
   key_source_.SetItemIndex(kKeySourceNone);
-}
-
-void SequenceEditing::Track2PreambleClicked() {
-  if (ui_->rbTr2Preamble->isChecked()) SelectForEditing(kTrack2PreambleSlot);
-}
-
-void SequenceEditing::Track2PostambleClicked() {
-  if (ui_->rbTr2Postamble->isChecked()) SelectForEditing(kTrack2PostambleSlot);
-}
-
-void SequenceEditing::Track1PreambleEntered() { SelectForEditing(kTrack1PreambleSlot); }
-void SequenceEditing::Track3PreambleEntered() { SelectForEditing(kTrack3PreambleSlot); }
-void SequenceEditing::Track1PostambleEntered() { SelectForEditing(kTrack1PostambleSlot); }
-void SequenceEditing::Track3PostambleEntered() { SelectForEditing(kTrack3PostambleSlot); }
-
-void SequenceEditing::KeyPreviewed(QChar key) {
-  State().global_vars.usb_key_pressed = key.unicode();
 }

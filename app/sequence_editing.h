@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
 #include "keyboard/keyboard_capture.h"
 
@@ -14,8 +13,8 @@ class TfrmSettings;
 }
 
 // The main window's editing of the sequences: the Track 2 labels take the keys recorded in the
-// recording area, the key list's keys and "<-Delete"; the edit the user enters is the one selected
-// for editing. The keyboard capture is in place for as long as this lives.
+// recording area, the key list's keys and "<-Delete". The keyboard capture is in place for as long
+// as this lives.
 class SequenceEditing : public QObject {
  public:
   // Connects the controls of `window`; `key_source` is the modifier choice beside the key list.
@@ -33,15 +32,6 @@ class SequenceEditing : public QObject {
   void RemoveLastKey();
   // "Add key": the key list's current key with the chosen modifier.
   void AddListKey();
-  // The sequence selected for editing follows the Track 2 choice and the edit entered.
-  void Track2PreambleClicked();
-  void Track2PostambleClicked();
-  void Track1PreambleEntered();
-  void Track3PreambleEntered();
-  void Track1PostambleEntered();
-  void Track3PostambleEntered();
-  // The character of a key typed while the window has the focus.
-  void KeyPreviewed(QChar key);
 
  private:
   KeyRoute RouteOf(QWindow& window, const QKeyEvent& event);
@@ -50,7 +40,5 @@ class SequenceEditing : public QObject {
   RadioGroup& key_source_;
   TformTestKeys* test_keys_ = nullptr;
   std::unique_ptr<RecordingArea> recording_area_;
-  // The capture goes in before the key preview, which then sees every key first.
   std::unique_ptr<KeyboardCapture> capture_;
-  std::unique_ptr<QObject> key_preview_;
 };

@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 #include "backends/emulated/emulated_reader.h"
 #include "backends/emulated/emulated_reader_core.h"
@@ -16,7 +17,6 @@
 #include "keys/setup_record_texts.h"
 #include "protocol/programming.h"
 #include "protocol/timer_waits.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 
 namespace {
@@ -54,9 +54,9 @@ double ProcessCpuSeconds() {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QuietUi ui;
-  SetDefaultSetup();
-  const SetupRecordTexts texts;
-  State().custom_mode = 1;
+  auto setup_data = std::make_unique<T_setup_data>();
+  SetDefaultSetup(*setup_data);
+  const SetupRecordTexts texts(*setup_data);
 
   // The reader's model is kept to count the frames it was sent.
   const auto model = std::make_shared<EmulatedReaderCore>(std::vector<EmulatedFault>{});
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   HidDeviceController controller;
   ListEmulatedReader(controller, reader);
   DeviceList list;
-  ReaderProgramming programming(list, {ui, RealWaits(), texts}, [] {});
+  ReaderProgramming programming(list, {ui, RealWaits(), texts}, *setup_data, [] {});
   QObject::connect(&controller, &HidDeviceController::DeviceChange,
                    [&] { list.Rebuild(controller); });
   QEventLoop first_scan;
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
   QElapsedTimer wall;
   const double cpu_start = ProcessCpuSeconds();
   wall.start();
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = programming.ProgramChosenSetup(true, -1);
   const double wall_seconds = static_cast<double>(wall.nsecsElapsed()) / 1e9;
   const double cpu_seconds = ProcessCpuSeconds() - cpu_start;
 

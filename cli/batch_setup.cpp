@@ -7,7 +7,6 @@
 #include <QFile>
 
 #include "setup/file_replacement.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -26,14 +25,15 @@ QString UserFileName(const QString& file) {
 
 }  // namespace
 
-bool BatchSetup::Prepare(const QString& file, const QString& fixed, QString* error) {
+bool BatchSetup::Prepare(const QString& file, const QString& fixed, const T_setup_data& setup_data,
+                         QString* error) {
   if (!fixed.isEmpty()) worker_arguments_ << QStringLiteral("--fixed") << fixed;
   if (file.isEmpty()) {
     log_fields_ = fixed.isEmpty() ? QJsonObject{{"setup_file", ""}}
                                   : QJsonObject{{"fixed_setup", fixed.toInt()}};
     return true;
   }
-  const QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+  const QByteArray bytes(reinterpret_cast<const char*>(&setup_data), sizeof setup_data);
   const QString copy = folder_.filePath(QStringLiteral("setup.stp"));
   if (!folder_.isValid()) {
     *error = QStringLiteral("cannot copy the setup for the batch into %1: %2")

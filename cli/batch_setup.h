@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "setup/records.h"
+
 // The one setup of a batch. The batch reads and checks the user's setup file once; every worker
 // is then given those bytes, a copy of the checked setup record in a folder of the batch's own,
 // so that a file changed or renamed during the batch changes no reader and the log's SHA-256 is
@@ -12,9 +14,10 @@
 class BatchSetup {
  public:
   // file is the setup file as the user named it (empty for the default setup), fixed the value
-  // of --fixed (empty for the custom setup); the setup record holds the file's setup, checked.
+  // of --fixed (empty for the custom setup); setup_data holds the file's setup, checked.
   // False, with *error set, when the copy cannot be written.
-  bool Prepare(const QString& file, const QString& fixed, QString* error);
+  bool Prepare(const QString& file, const QString& fixed, const T_setup_data& setup_data,
+               QString* error);
 
   // What a worker is given: options, then "--" and the copy.
   const QStringList& WorkerArguments() const { return worker_arguments_; }

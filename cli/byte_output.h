@@ -4,7 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
-#include "setup/program_state.h"
+#include "protocol/reader_frame.h"
 
 // The one JSON style of the tool: one compact object per run.
 QString JsonLine(const QJsonObject& object);

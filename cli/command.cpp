@@ -10,7 +10,7 @@
 #include "cli/terminal_ui.h"
 #include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
-#include "setup/program_state.h"
+#include "protocol/reader_image.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "startup/emulate_option.h"
@@ -20,9 +20,6 @@ namespace {
 const QString kHelp = QStringLiteral("help");
 const QString kHelpAll = QStringLiteral("help-all");
 const QString kDevice = QStringLiteral("device");
-
-constexpr int kTrack2PreambleSlot = 1;
-constexpr int kTrack2PostambleSlot = 4;
 
 // Why ReadSetupFile turned the file down, as far as its size and stored version tell.
 QString RejectedSetupFile(const QString& path) {
@@ -130,7 +127,7 @@ int Command::UsageError(const QString& text) {
 }
 
 int Command::LoadSetupFile(const QString& path) {
-  const FileOutcome read = ReadSetupFile(path, State().setup_data);
+  const FileOutcome read = ReadSetupFile(path, *setup_data_);
   switch (read.status) {
     case FileStatus::Done:
       return kExitOk;
@@ -142,10 +139,9 @@ int Command::LoadSetupFile(const QString& path) {
 }
 
 bool Command::SequencesFit() {
-  const SetupRecordTexts texts;
   for (const auto& [slot, name] :
        {std::pair{kTrack2PreambleSlot, "preamble"}, std::pair{kTrack2PostambleSlot, "postamble"}}) {
-    const qsizetype length = EncodeSequenceText(texts.SlotText(slot)).size();
+    const qsizetype length = EncodeSequenceText(record_texts_.SlotText(slot)).size();
     if (length > kMaxSequenceBytes) {
       Fail(kExitSequenceTooLong,
            QStringLiteral("the Track 2 %1 is %2 bytes, the reader holds %3 (%4)")

@@ -10,7 +10,8 @@
 #include "cli/exit_status.h"
 #include "keys/setup_record_texts.h"
 #include "protocol/programming.h"
-#include "setup/program_state.h"
+#include "protocol/reader_frame.h"
+#include "setup/records.h"
 #include "startup/device_sources.h"
 
 class CliOutput;
@@ -80,12 +81,15 @@ class Command {
   // What a run on the reader uses: this command's user, the tool's waits and the setup record's
   // sequence texts.
   ProgrammingContext ReaderContext();
+  // The command's setup record.
+  T_setup_data& SetupData() { return *setup_data_; }
 
   // As Fail, with a hint to --help; the status is kExitFailure.
   int UsageError(const QString& text);
-  // Loads a setup file into the setup record, or tells why not and returns the status.
+  // Loads a setup file into the command's setup record, or tells why not and returns the status.
   int LoadSetupFile(const QString& path);
-  // Whether the Track 2 sequences of the setup record fit the reader, or tells which does not.
+  // Whether the Track 2 sequences of the command's setup record fit the reader, or tells which does
+  // not.
   bool SequencesFit();
   // Prints reader memory as lines of bytes, or as one JSON object with --json; returns kExitOk.
   int PrintMemory(const T_reader_image& memory);
@@ -96,7 +100,8 @@ class Command {
   QStringList emulate_values_;
   CliContext* context_ = nullptr;
   TerminalUi* ui_ = nullptr;
-  const SetupRecordTexts record_texts_;
+  std::unique_ptr<T_setup_data> setup_data_ = std::make_unique<T_setup_data>();
+  const SetupRecordTexts record_texts_{*setup_data_};
 };
 
 // The commands of the tool, in the order "kardivo --help" lists them.

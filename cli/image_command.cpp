@@ -1,8 +1,7 @@
 #include "cli/commands.h"
 #include "cli/setup_choice.h"
-#include "keys/setup_record_texts.h"
 #include "protocol/reader_image.h"
-#include "setup/program_state.h"
+#include "setup/short_string.h"
 
 namespace {
 
@@ -24,9 +23,12 @@ class ImageCommand : public SetupCommand {
  protected:
   int Execute() override {
     if (const int status = LoadSetupChoice(); status != kExitOk) return status;
-    if (const SequenceOutcome built = BuildReaderImage(SetupRecordTexts()); !built.Succeeded())
-      return Fail(kExitSequenceTooLong, built.message);
-    return PrintMemory(State().reader_image);
+    const T_setup_data& setup = SetupData();
+    const BuiltReaderImage built = BuildReaderImage(
+        setup, FixedSetupNumber(), ShortStrToString(setup.sequences[kTrack2PreambleSlot].text),
+        ShortStrToString(setup.sequences[kTrack2PostambleSlot].text));
+    if (!built.outcome.Succeeded()) return Fail(kExitSequenceTooLong, built.outcome.message);
+    return PrintMemory(built.reader_image);
   }
 };
 

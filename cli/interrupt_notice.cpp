@@ -8,11 +8,14 @@
 #include <QSocketNotifier>
 #include <csignal>
 
-#include "setup/program_state.h"
-
 namespace {
 
 int signal_pipe[2] = {-1, -1};
+
+QPointer<InterruptNotice>& Instance() {
+  static QPointer<InterruptNotice> instance;
+  return instance;
+}
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -72,15 +75,23 @@ void InterruptNotice::Drain() {
   char bytes[16];
   ssize_t count = 0;
   while ((count = ::read(signal_pipe[0], bytes, sizeof bytes)) > 0) {
-    State().global_vars.f_do_close_app = true;
+    told_ = true;
     for (ssize_t i = 0; i < count; ++i) Q_EMIT Interrupted(bytes[i]);
   }
 }
 
 InterruptNotice& Interrupts() {
-  static QPointer<InterruptNotice> instance;
+  QPointer<InterruptNotice>& instance = Instance();
   if (!instance) instance = new InterruptNotice(QCoreApplication::instance());
   return *instance;
+}
+
+QMetaObject::Connection AbortOnInterrupt(bool& f_do_close_app) {
+  InterruptNotice* notice = Instance();
+  if (notice == nullptr) return {};
+  if (notice->Told()) f_do_close_app = true;
+  return QObject::connect(notice, &InterruptNotice::Interrupted,
+                          [&f_do_close_app] { f_do_close_app = true; });
 }
 
 void BlockInterrupts() {

@@ -76,7 +76,7 @@ class ProgramCommand : public ReaderRunCommand {
     HidDeviceController controller;
     AddDeviceSources(controller, *readers, Context().system_devices);
     BatchSetup setup;
-    if (!setup.Prepare(Operands().value(0), Value(kFixed), &error))
+    if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
     ReaderBatch batch(Output(), controller,
                       {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
@@ -89,7 +89,8 @@ class ProgramCommand : public ReaderRunCommand {
   }
 
   int Transfer(ReaderProgramming& programming) override {
-    const ProgrammingOutcome outcome = programming.ProgramButton(FixedItemIndex());
+    const ProgrammingOutcome outcome =
+        programming.ProgramChosenSetup(CustomMode(), FixedItemIndex());
     if (outcome.Succeeded() && IsSet(kVerify)) return CompareReaderWithImage(programming);
     return ReaderFailureStatus(*this, outcome, programming);
   }

@@ -1,7 +1,6 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/reader_session.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 
 namespace {
@@ -22,18 +21,18 @@ class ReadCommand : public Command {
  protected:
   int Execute() override {
     if (!Operands().isEmpty()) return UsageError(QStringLiteral("takes no file or other argument"));
-    ReaderSession session(Context().system_devices, ReaderContext());
+    ReaderSession session(Context().system_devices, ReaderContext(), SetupData());
     QString error;
     if (const int start = session.Start(EmulateValues(), QString(), DevicePath(), &error);
         start != kExitOk)
       return Fail(start, error);
     // The read builds the image first, as the utility does; the default setup always fits.
-    SetDefaultSetup();
+    SetDefaultSetup(SetupData());
     ReaderProgramming& programming = session.Programming();
     const ProgrammingOutcome outcome = programming.ReadReaderMemory();
     // A memory with unread bytes in it would mislead: print only a complete one.
     if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
-    return PrintMemory(State().read_back_buffer);
+    return PrintMemory(programming.ReadBackBuffer());
   }
 };
 

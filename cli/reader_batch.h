@@ -28,8 +28,8 @@ struct BatchOptions {
 };
 
 // Programs every reader the controller lists and every one plugged in later, each in a worker
-// process of its own ("program --device PATH --verify --json"): a run keeps the program-wide
-// records of one reader, and the protocol's waits of several readers overlap. One line per reader
+// process of its own ("program --device PATH --verify --json"), so that the protocol's waits of
+// several readers overlap. One line per reader
 // as it finishes, a live line on a terminal, one JSON object per reader in the log.
 //
 // SIGINT, SIGTERM, SIGHUP and a closed standard output end the batch: no reader is started any

@@ -7,7 +7,6 @@
 #include "cli/cli_output.h"
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ int ReaderRunCommand::Execute() {
 }
 
 int ReaderRunCommand::RunOnReader() {
-  ReaderSession session(Context().system_devices, ReaderContext());
+  ReaderSession session(Context().system_devices, ReaderContext(), SetupData());
   QString error;
   if (const int start = session.Start(EmulateValues(), TracePath(), DevicePath(), &error);
       start != kExitOk) {

@@ -5,15 +5,19 @@
 #include "backends/emulated/emulated_reader.h"
 #include "cli/command.h"
 #include "cli/device_choice.h"
+#include "cli/interrupt_notice.h"
 #include "cli/output_file_kind.h"
 #include "device/tracing_device.h"
 #include "startup/emulate_option.h"
 
 // The command has put the setup into the record already: there is no window to copy from.
-ReaderSession::ReaderSession(SystemDevices system_devices, ProgrammingContext context)
-    : system_devices_(system_devices), programming_(list_, context, [] {}) {}
+ReaderSession::ReaderSession(SystemDevices system_devices, ProgrammingContext context,
+                             const T_setup_data& setup_data)
+    : system_devices_(system_devices),
+      programming_(list_, context, setup_data, [] {}),
+      interrupt_connection_(AbortOnInterrupt(programming_.Link().f_do_close_app)) {}
 
-ReaderSession::~ReaderSession() = default;
+ReaderSession::~ReaderSession() { QObject::disconnect(interrupt_connection_); }
 
 int ReaderSession::Start(const QStringList& emulate_values, const QString& trace_path,
                          const QString& device_path, QString* error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaObject>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -19,7 +20,9 @@ class EmulatedReader;
 // and an optional trace file of every feature-report exchange.
 class ReaderSession {
  public:
-  ReaderSession(SystemDevices system_devices, ProgrammingContext context);
+  // The programming builds its image from setup_data, the command's setup record.
+  ReaderSession(SystemDevices system_devices, ProgrammingContext context,
+                const T_setup_data& setup_data);
   ~ReaderSession();
   ReaderSession(const ReaderSession&) = delete;
   ReaderSession& operator=(const ReaderSession&) = delete;
@@ -44,6 +47,7 @@ class ReaderSession {
   std::unique_ptr<HidDeviceController> controller_;
   DeviceList list_;
   ReaderProgramming programming_;
+  QMetaObject::Connection interrupt_connection_;
 };
 
 // The exit status of a run that did not end well; tells what the run itself did not.

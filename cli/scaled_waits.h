@@ -13,8 +13,8 @@ class ScaledWaits : public Waits {
  public:
   ScaledWaits(Waits& waits, int percent) : waits_(waits), percent_(percent) {}
   void TimedWait(int milliseconds) override { waits_.TimedWait(Scaled(milliseconds)); }
-  void WaitUnlessClosing(int milliseconds) override {
-    waits_.WaitUnlessClosing(Scaled(milliseconds));
+  void WaitUnlessClosing(int milliseconds, const bool& f_do_close_app) override {
+    waits_.WaitUnlessClosing(Scaled(milliseconds), f_do_close_app);
   }
 
  private:

@@ -6,7 +6,6 @@
 #include "cli/terminal_ui.h"
 #include "core/hex_text.h"
 #include "protocol/programming.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 
 namespace {
@@ -16,7 +15,7 @@ constexpr int kLastFixedSetup = 11;
 const QString kFixed = QStringLiteral("fixed");
 
 // Plain digits, no sign, space or leading zero.
-int FixedSetupNumber(const QString& value) {
+int FixedSetupOption(const QString& value) {
   static const QRegularExpression kNumber(QStringLiteral("^[1-9][0-9]?$"));
   return kNumber.match(value).hasMatch() ? value.toInt() : 0;
 }
@@ -35,25 +34,25 @@ int SetupCommand::LoadSetupChoice() {
   const QStringList files = Operands();
   if (files.size() > 1) return UsageError(QStringLiteral("give at most one setup file"));
   if (IsSet(kFixed)) {
-    const int number = FixedSetupNumber(Value(kFixed));
+    const int number = FixedSetupOption(Value(kFixed));
     if (number < kFirstFixedSetup || number > kLastFixedSetup)
       return UsageError(QStringLiteral("--fixed takes a fixed setup number from 1 to 11"));
     fixed_item_index_ = number - 1;
   }
-  SetDefaultSetup();
+  SetDefaultSetup(SetupData());
   if (!files.isEmpty()) {
     if (const int status = LoadSetupFile(files.front()); status != kExitOk) return status;
   }
-  State().custom_mode = fixed_item_index_ < 0 ? uint8_t{1} : uint8_t{0};
-  State().fixed_setup_number = static_cast<uint8_t>(fixed_item_index_ + 1);
   return SequencesFit() ? kExitOk : kExitSequenceTooLong;
 }
 
 int SetupCommand::CompareReaderWithImage(ReaderProgramming& programming) {
+  // The image is built for the chosen setup, as the run that wrote it did.
+  programming.SetFixedSetupNumber(FixedSetupNumber());
   const ProgrammingOutcome outcome = programming.ReadReaderMemory();
   if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
-  const T_reader_image& image = State().reader_image;
-  const T_reader_image& read = State().read_back_buffer;
+  const T_reader_image& image = programming.ReaderImage();
+  const T_reader_image& read = programming.ReadBackBuffer();
   if (read == image) {
     Ui().ShowInformation(
         QStringLiteral("Read back: all %1 bytes as written.").arg(kReaderMemorySize));

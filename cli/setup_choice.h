@@ -11,11 +11,15 @@ class SetupCommand : public Command {
   explicit SetupCommand(CommandSpec spec);
 
  protected:
-  // Loads the chosen setup into the setup record and sets the custom-mode flag and the
-  // fixed-setup number; the exit status when the choice is refused (the reason told).
+  // Loads the chosen setup into the setup record; the exit status when the choice is refused (the
+  // reason told).
   int LoadSetupChoice();
   // The item index of the chosen fixed setup, -1 for the custom setup.
   int FixedItemIndex() const { return fixed_item_index_; }
+  // Whether the custom setup was chosen rather than a fixed one.
+  bool CustomMode() const { return fixed_item_index_ < 0; }
+  // The fixed-setup number of the choice: 0 for the custom setup.
+  uint8_t FixedSetupNumber() const { return static_cast<uint8_t>(fixed_item_index_ + 1); }
   // Reads the reader's memory and compares it with the image just built; tells the differences.
   int CompareReaderWithImage(ReaderProgramming& programming);
 

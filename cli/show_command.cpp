@@ -6,7 +6,6 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/printable_text.h"
-#include "setup/program_state.h"
 #include "setup/short_string.h"
 
 namespace {
@@ -80,7 +79,7 @@ class ShowCommand : public Command {
   int Execute() override {
     if (Operands().size() != 1) return UsageError(QStringLiteral("give exactly one setup file"));
     if (const int status = LoadSetupFile(Operands().front()); status != kExitOk) return status;
-    const T_setup_data& setup = State().setup_data;
+    const T_setup_data& setup = SetupData();
     if (IsSet(QStringLiteral("json")))
       Output().Out(
           QString::fromUtf8(QJsonDocument(SetupAsJson(setup)).toJson(QJsonDocument::Compact)));

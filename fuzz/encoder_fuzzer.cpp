@@ -6,8 +6,7 @@
 #include "fuzz/fuzz_check.h"
 #include "keys/key_table.h"
 #include "keys/sequence_encoder.h"
-#include "keys/setup_record_texts.h"
-#include "setup/program_state.h"
+#include "protocol/reader_image.h"
 #include "setup/short_string.h"
 
 namespace {
@@ -51,14 +50,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(groups == std::min(CountTokens(ShortStrBytes(slot)), kMaxSequenceTokens));
   FUZZ_CHECK(encoding.size() <= 3 * kMaxSequenceTokens);
 
-  ResetProgramState();
-  State().reader_image.fill(0xFF);
-  State().setup_data.sequences[1].text = slot;
-  const bool stored = EncodeSequence(SetupRecordTexts(), 1).Succeeded();
-  FUZZ_CHECK(ShortStrBytes(State().global_vars.str_usb_result) == encoding);
+  const EncodedSequence encoded = EncodeSequence(ShortStrToString(slot), kTrack2PreambleSlot);
+  FUZZ_CHECK(encoded.str_usb_result == encoding);
+  const bool stored = encoded.outcome.Succeeded();
   FUZZ_CHECK(stored == (encoding.size() <= kMaxSequenceBytes));
   if (stored) {
-    const auto* image = reinterpret_cast<const char*>(State().reader_image.data());
+    T_reader_image reader_image;
+    reader_image.fill(0xFF);
+    StoreSequenceBytes(encoded.str_usb_result, kTrack2PreambleSlot, reader_image);
+    const auto* image = reinterpret_cast<const char*>(reader_image.data());
     FUZZ_CHECK(QByteArray(image + kPreambleStart, encoding.size()) == encoding);
   }
   return 0;

@@ -6,7 +6,6 @@
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/scratch_folder.h"
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 
@@ -39,19 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(ReadScratchFile(path) == file);
   FUZZ_CHECK(BytesOf(*record) == (accepted ? file.left(kRecordSize) : before));
 
-  // The program-wide load: the defaults when rejected, the file's bytes when accepted.
-  ResetProgramState();
-  StringToShortStr(path, State().general_settings.setup_file_name);
-  FUZZ_CHECK(LoadSetupFile().Succeeded() == accepted);
+  // The load of the current setup file: the defaults when rejected, the file's bytes when accepted.
+  auto records = std::make_unique<SetupRecords>();
+  StringToShortStr(path, records->general_settings.setup_file_name);
+  FUZZ_CHECK(LoadSetupFile(*records).Succeeded() == accepted);
   FUZZ_CHECK(ReadScratchFile(path) == file);
   if (!accepted) return 0;
-  FUZZ_CHECK(BytesOf(State().setup_data) == file.left(kRecordSize));
+  FUZZ_CHECK(BytesOf(records->setup_data) == file.left(kRecordSize));
 
   const QString saved = ScratchPath("saved.stp");
-  FUZZ_CHECK(SaveSetupFileAs(saved).Succeeded());
+  FUZZ_CHECK(SaveSetupFileAs(*records, saved).Succeeded());
   FUZZ_CHECK(ReadScratchFile(saved) == file.left(kRecordSize));
-  std::memset(&State().setup_data, 0, sizeof(T_setup_data));
-  FUZZ_CHECK(LoadSetupFile().Succeeded());
-  FUZZ_CHECK(BytesOf(State().setup_data) == file.left(kRecordSize));
+  std::memset(&records->setup_data, 0, sizeof(T_setup_data));
+  FUZZ_CHECK(LoadSetupFile(*records).Succeeded());
+  FUZZ_CHECK(BytesOf(records->setup_data) == file.left(kRecordSize));
   return 0;
 }

@@ -3,8 +3,6 @@
 #include <QStringDecoder>
 
 #include "keys/key_table.h"
-#include "keys/sequence_texts.h"
-#include "setup/program_state.h"
 #include "setup/short_string.h"
 
 namespace {
@@ -12,8 +10,6 @@ namespace {
 constexpr int kMaxTextLength = 255;
 constexpr int kLastPreambleSlot = 2;
 constexpr int kLastPostambleSlot = 5;
-constexpr int kPreambleOffset = 8;
-constexpr int kPostambleOffset = 56;
 const QByteArray kDelayName = QByteArrayLiteral("delay");
 
 uint8_t ModifierBit(uint8_t modifier_entry) {
@@ -32,21 +28,6 @@ QByteArray ShortStrText(const QString& text) {
   ShortStr field{};
   StringToShortStr(text, field);
   return ShortStrBytes(field);
-}
-
-void StoreBytes(int offset) {
-  T_global_vars& vars = State().global_vars;
-  for (const char byte : ShortStrBytes(vars.str_usb_result)) {
-    State().reader_image.at(vars.index_transm_array + offset) = static_cast<uint8_t>(byte);
-    ++vars.index_transm_array;
-  }
-}
-
-SequenceOutcome StoreIfItFits(const QString& message, void (*store)()) {
-  if (State().global_vars.str_usb_result.length > kMaxSequenceBytes)
-    return {SequenceStatus::TooLong, message};
-  store();
-  return {};
 }
 
 }  // namespace
@@ -104,15 +85,11 @@ QStringList UnknownTokens(const QString& text) {
   return tokens;
 }
 
-SequenceOutcome EncodeSequence(const SequenceTexts& texts, uint8_t slot) {
-  if (slot > kLastPostambleSlot) return {SequenceStatus::NoSuchSlot, {}};
-  T_global_vars& vars = State().global_vars;
-  vars.index_transm_array = 1;
-  SetShortStrBytes(EncodeSequenceText(texts.SlotText(slot)), vars.str_usb_result);
-  if (slot <= kLastPreambleSlot) return StoreIfItFits(PreambleTooLongMessage(), StorePreambleBytes);
-  return StoreIfItFits(PostambleTooLongMessage(), StorePostambleBytes);
+EncodedSequence EncodeSequence(const QString& text, uint8_t slot) {
+  if (slot > kLastPostambleSlot) return {{SequenceStatus::NoSuchSlot, {}}, {}};
+  QByteArray str_usb_result = EncodeSequenceText(text);
+  if (str_usb_result.size() <= kMaxSequenceBytes) return {{}, str_usb_result};
+  return {{SequenceStatus::TooLong,
+           slot <= kLastPreambleSlot ? PreambleTooLongMessage() : PostambleTooLongMessage()},
+          str_usb_result};
 }
-
-void StorePreambleBytes() { StoreBytes(kPreambleOffset); }
-
-void StorePostambleBytes() { StoreBytes(kPostambleOffset); }

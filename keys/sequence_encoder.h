@@ -9,8 +9,6 @@
 
 #include "core/outcome.h"
 
-class SequenceTexts;
-
 // The reader keeps at most this many encoded bytes per preamble and per postamble.
 constexpr int kMaxSequenceBytes = 32;
 // Tokens read from one sequence text; the rest of the text is ignored.
@@ -34,17 +32,18 @@ struct SequenceEncoding {
 SequenceEncoding EncodeSequenceBytes(QByteArray text);
 
 // The same for a slot's text as the user sees it: converted to code page 1255 and cut to 255
-// bytes first, exactly as EncodeSequence reads a slot. Touch no program-wide record.
+// bytes first, exactly as EncodeSequence reads a slot.
 QByteArray EncodeSequenceText(const QString& text);
 QStringList UnknownTokens(const QString& text);
 
 enum class SequenceStatus { Stored, TooLong, NoSuchSlot };
 using SequenceOutcome = Outcome<SequenceStatus>;
 
-// Encodes the text of sequence slot 0 to 5 into str_usb_result and, when it fits the reader,
-// stores it into the preamble (slots 0 to 2) or postamble (slots 3 to 5) area of the reader
-// image. Otherwise stores nothing.
-SequenceOutcome EncodeSequence(const SequenceTexts& texts, uint8_t slot);
-// Copy str_usb_result into the image from index 9 or 57 on.
-void StorePreambleBytes();
-void StorePostambleBytes();
+// What the reader gets for the text of sequence slot 0 to 5 (str_usb_result), and whether it fits
+// the reader's preamble (slots 0 to 2) or postamble (slots 3 to 5) area. A slot outside the six
+// reads nothing.
+struct EncodedSequence {
+  SequenceOutcome outcome;
+  QByteArray str_usb_result;
+};
+EncodedSequence EncodeSequence(const QString& text, uint8_t slot);

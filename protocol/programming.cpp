@@ -7,9 +7,9 @@
 #include "device/device_list.h"
 #include "device/hid_device.h"
 #include "keys/sequence_encoder.h"
+#include "keys/sequence_texts.h"
 #include "protocol/reader_image.h"
 #include "protocol/transactions.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -23,18 +23,25 @@ QString AccessRefusedPrompt(const QString& open_error) {
 // The busy flag is cleared however the run ends, an exception included.
 class BusyFlag {
  public:
-  BusyFlag() { State().programming_busy = 1; }
-  ~BusyFlag() { State().programming_busy = 0; }
+  explicit BusyFlag(uint8_t& programming_busy) : programming_busy_(programming_busy) {
+    programming_busy_ = 1;
+  }
+  ~BusyFlag() { programming_busy_ = 0; }
   BusyFlag(const BusyFlag&) = delete;
   BusyFlag& operator=(const BusyFlag&) = delete;
+
+ private:
+  uint8_t& programming_busy_;
 };
 
 }  // namespace
 
 ReaderProgramming::ReaderProgramming(DeviceList& list, ProgrammingContext context,
+                                     const T_setup_data& setup_data,
                                      std::function<void()> form_to_setup)
     : list_(list),
       sequence_texts_(context.sequence_texts),
+      setup_data_(setup_data),
       link_{context.ui, context.waits},
       form_to_setup_(std::move(form_to_setup)) {
   // Transactions read the current device after every wait: it must never name a freed object.
@@ -45,7 +52,7 @@ ReaderProgramming::ReaderProgramming(DeviceList& list, ProgrammingContext contex
 
 ReaderProgramming::~ReaderProgramming() { list_.SetOnFreeing({}); }
 
-void ReaderProgramming::DevListBoxClick() {
+void ReaderProgramming::SelectListedDevice() {
   link_.device = nullptr;
   if (list_.Count() > 0 && list_.ItemIndex() >= 0) {
     link_.device = list_.Device(list_.ItemIndex());
@@ -61,7 +68,6 @@ bool ReaderProgramming::IsReaderDevice() {
   if (device == nullptr) return false;
   const int length = device->FeatureReportByteLength();
   if (length == 0) return false;
-  State().global_vars.str_info_usb = QString::number(length - 1, 16).toUpper();
   return LooksLikeReader(DeviceName(*device), length);
 }
 
@@ -71,7 +77,7 @@ bool ReaderProgramming::FindReader() {
   if (count == 0) return false;
   list_.SetItemIndex(0);
   int expected = 0;
-  DevListBoxClick();
+  SelectListedDevice();
   for (;;) {
     const int selected = list_.ItemIndex();
     // A rebuild meanwhile, or a step past the last entry, leaves no selection.
@@ -79,7 +85,7 @@ bool ReaderProgramming::FindReader() {
     if (IsReaderDevice()) return true;
     expected = selected + 1;
     list_.SetItemIndex(selected + 1);
-    DevListBoxClick();
+    SelectListedDevice();
   }
 }
 
@@ -106,27 +112,26 @@ bool ReaderProgramming::ConfirmReaderPresent() {
   }
 }
 
-ProgrammingOutcome ReaderProgramming::ProgramButton(int setup_item_index) {
-  ProgramState& state = State();
+ProgrammingOutcome ReaderProgramming::ProgramChosenSetup(bool custom_mode, int setup_item_index) {
   // A press during a run must not change the fixed-setup number that run writes.
-  if (state.programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
-  if (state.custom_mode) {
-    state.fixed_setup_number = 0;
+  if (programming_busy_ != 0) return {ProgrammingStatus::AlreadyRunning, {}};
+  if (custom_mode) {
+    fixed_setup_number_ = 0;
   } else if (setup_item_index < 0) {
     link_.ui.ShowError(NoSetupSelectedMessage());
     return {ProgrammingStatus::NoSetupChosen, NoSetupSelectedMessage()};
   } else {
-    state.fixed_setup_number = static_cast<uint8_t>(setup_item_index + 1);
+    fixed_setup_number_ = static_cast<uint8_t>(setup_item_index + 1);
   }
   return StartProgramming();
 }
 
 ProgrammingOutcome ReaderProgramming::StartProgramming() {
-  if (State().programming_busy) return {ProgrammingStatus::AlreadyRunning, {}};
-  const BusyFlag busy;
+  if (programming_busy_ != 0) return {ProgrammingStatus::AlreadyRunning, {}};
+  const BusyFlag busy(programming_busy_);
   if (!ConfirmReaderPresent()) return ReaderNotFound();
   form_to_setup_();
-  WaitSettle(link_.waits);
+  WaitSettle(link_);
   ProgrammingOutcome outcome = WriteImage();
   if (outcome.Succeeded()) {
     link_.ui.Beep();
@@ -152,9 +157,15 @@ ProgrammingOutcome ReaderProgramming::ReaderNotFound() const {
 
 std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
   first_failure_ = {};
-  if (const SequenceOutcome built = BuildReaderImage(sequence_texts_); !built.Succeeded()) {
-    link_.ui.ShowError(built.message);
-    return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.message};
+  BuiltReaderImage built = BuildReaderImage(setup_data_, fixed_setup_number_,
+                                            sequence_texts_.SlotText(kTrack2PreambleSlot),
+                                            sequence_texts_.SlotText(kTrack2PostambleSlot));
+  // The image is kept as far as it was built, as the run last left it.
+  reader_image_ = built.reader_image;
+  ClearReadBackBuffer(read_back_buffer_);
+  if (!built.outcome.Succeeded()) {
+    link_.ui.ShowError(built.outcome.message);
+    return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.outcome.message};
   }
   if (!ConfirmReaderPresent()) return ReaderNotFound();
   UserInterface& ui = link_.ui;
@@ -165,7 +176,7 @@ std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
 
 ProgrammingOutcome ReaderProgramming::WriteImage() {
   if (const auto refused = PrepareTransfer()) return *refused;
-  const T_reader_image& image = State().reader_image;
+  const T_reader_image& image = reader_image_;
   for (int address = 0; address <= kLastAddress; ++address) {
     const auto byte_address = static_cast<uint8_t>(address);
     if (!Report(byte_address, WriteReaderByte(link_, byte_address, image[address])))
@@ -183,7 +194,7 @@ ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
     uint8_t value = 0;
     const auto byte_address = static_cast<uint8_t>(address);
     const TransactionOutcome read = ReadReaderByte(link_, byte_address, value);
-    State().read_back_buffer[address] = value;
+    read_back_buffer_[address] = value;
     Report(byte_address, read);
   }
   link_.ui.SetStatusVisible(false);

@@ -8,8 +8,10 @@
 
 #include "core/message_text.h"
 #include "core/outcome.h"
+#include "protocol/reader_frame.h"
 #include "protocol/reader_link.h"
 #include "protocol/transactions.h"
+#include "setup/records.h"
 
 class DeviceList;
 class HidDevice;
@@ -65,8 +67,9 @@ struct ProgrammingContext {
 // the steps below it (which report them) through the context's user interface.
 class ReaderProgramming {
  public:
-  // form_to_setup copies the setup the user sees into the setup record before each run.
-  ReaderProgramming(DeviceList& list, ProgrammingContext context,
+  // The image is built from setup_data, the owner's setup record; form_to_setup copies the setup
+  // the user sees into it before each run.
+  ReaderProgramming(DeviceList& list, ProgrammingContext context, const T_setup_data& setup_data,
                     std::function<void()> form_to_setup);
   ReaderProgramming(const ReaderProgramming&) = delete;
   ReaderProgramming& operator=(const ReaderProgramming&) = delete;
@@ -74,12 +77,23 @@ class ReaderProgramming {
 
   // The device the transactions talk to; none when nothing is selected.
   HidDevice* CurrentDevice() const { return link_.device; }
+  // The link of the transactions; the window's close and the tool's signals set its abort request.
+  ReaderLink& Link() { return link_; }
+
+  // Whether a run is under way.
+  bool ProgrammingBusy() const { return programming_busy_ != 0; }
+  // The fixed-setup number of the last run: 0 for the custom setup, 1 to 11 for a fixed setup.
+  uint8_t FixedSetupNumber() const { return fixed_setup_number_; }
+  // The image last built, and what the last read of the reader's memory left.
+  const T_reader_image& ReaderImage() const { return reader_image_; }
+  const T_reader_image& ReadBackBuffer() const { return read_back_buffer_; }
+  // The fixed-setup number the next image is built with, for a read that checks what a run wrote.
+  void SetFixedSetupNumber(uint8_t fixed_setup_number) { fixed_setup_number_ = fixed_setup_number; }
 
   // The selection step: the selected entry's device becomes the current device, its access
   // probed when it is the reader; with nothing selected there is no current device.
-  void DevListBoxClick();
-  // Whether the current device is the reader; leaves its feature report length minus one in
-  // str_info_usb as hexadecimal.
+  void SelectListedDevice();
+  // Whether the current device is the reader.
   bool IsReaderDevice();
   // Walks the list from its first entry to the first reader, which it leaves selected and
   // current.
@@ -87,9 +101,9 @@ class ReaderProgramming {
   // The search, with up to four prompts to connect the reader.
   bool ConfirmReaderPresent();
 
-  // The Program button: the fixed-setup number from the custom mode or from the chosen fixed
-  // setup (-1 for none), then the run. Does nothing while a run is under way.
-  ProgrammingOutcome ProgramButton(int setup_item_index);
+  // The fixed-setup number from the custom mode or from the chosen fixed setup (-1 for none), then
+  // the run. Does nothing while a run is under way.
+  ProgrammingOutcome ProgramChosenSetup(bool custom_mode, int setup_item_index);
   // One programming run: search, copy of the setup, settle pause, image write, completion report.
   ProgrammingOutcome StartProgramming();
   // Reads the reader's 105 bytes into the read-back buffer; a failed read is reported and the
@@ -113,8 +127,13 @@ class ReaderProgramming {
 
   DeviceList& list_;
   const SequenceTexts& sequence_texts_;
+  const T_setup_data& setup_data_;
   ReaderLink link_;
   std::function<void()> form_to_setup_;
+  uint8_t programming_busy_ = 0;
+  uint8_t fixed_setup_number_ = 0;
+  T_reader_image reader_image_{};
+  T_reader_image read_back_buffer_{};
   TransactionOutcome first_failure_;
   // Why the reader found by the last search may not be used; empty when it may, or when none was
   // found.

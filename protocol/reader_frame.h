@@ -5,6 +5,10 @@
 
 #include "device/device_identity.h"
 
+// The reader's memory, as the image written to it and as read back.
+constexpr int kReaderMemorySize = 105;
+using T_reader_image = std::array<uint8_t, kReaderMemorySize>;
+
 // The frames the program and the reader exchange, as feature reports of report ID 0.
 //
 // The program sends [report ID, letter, address, data, check], the check byte being the three

@@ -11,4 +11,7 @@ struct ReaderLink {
   Waits& waits;
   // The current device; none until one is selected, and none again once its object is freed.
   HidDevice* device = nullptr;
+  // The abort request: set when the main window closes or the tool gets a signal; a transaction
+  // under way then ends as aborted by the user, and the settle pause ends early.
+  bool f_do_close_app = false;
 };

@@ -4,8 +4,6 @@
 #include <QEventLoop>
 #include <QPointer>
 
-#include "setup/program_state.h"
-
 TimerWaits::TimerWaits(QObject* parent) : QObject(parent) {
   timer1_.setSingleShot(true);
   // A coarse timer may fire a little early; the reader's waits must last their full length.
@@ -28,9 +26,9 @@ void TimerWaits::TimedWait(int milliseconds) {
   while (timer1_.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void TimerWaits::WaitUnlessClosing(int milliseconds) {
+void TimerWaits::WaitUnlessClosing(int milliseconds, const bool& f_do_close_app) {
   StartTimer1(milliseconds);
-  while (!State().global_vars.f_do_close_app && timer1_.isActive())
+  while (!f_do_close_app && timer1_.isActive())
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 

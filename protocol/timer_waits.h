@@ -14,7 +14,7 @@ class TimerWaits : public QObject, public Waits {
   explicit TimerWaits(QObject* parent = nullptr);
 
   void TimedWait(int milliseconds) override;
-  void WaitUnlessClosing(int milliseconds) override;
+  void WaitUnlessClosing(int milliseconds, const bool& f_do_close_app) override;
 
   QTimer& Timer1() { return timer1_; }
   // Timer1's event handler: switches Timer1 off, which ends the wait under way.

@@ -8,7 +8,6 @@
 #include "core/user_interface.h"
 #include "device/hid_device.h"
 #include "protocol/waits.h"
-#include "setup/program_state.h"
 
 namespace {
 
@@ -17,8 +16,6 @@ constexpr int kOtherSendWaitMs = 10;
 constexpr int kPollWaitMs = 250;
 constexpr int kMaxPolls = 10;
 constexpr int kSettleMs = 800;
-
-uint8_t& LastUsbError() { return State().global_vars.last_usb_error; }
 
 }  // namespace
 
@@ -56,11 +53,9 @@ namespace {
 // The judgement shared by writes and reads; verify_second is the last value of the verify
 // message's detail line. A refused frame and a reply that never came carry the device's own
 // reason.
-TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderReport& reply,
-                         uint8_t verify_second) {
-  const uint8_t status = LastUsbError();
+TransactionOutcome Judge(const ReaderLink& link, uint8_t status, uint8_t address,
+                         const ReaderReport& reply, uint8_t verify_second) {
   if (status == kUsbSuccess && reply[1] != kAnswerDone) {
-    LastUsbError() = kUsbVerifyError;
     return {kUsbVerifyError, VerifyMessage(address, reply[2], verify_second)};
   }
   const bool device_failed = status == kUsbSendFailed || status == kUsbNoReply;
@@ -70,59 +65,48 @@ TransactionOutcome Judge(const ReaderLink& link, uint8_t address, const ReaderRe
 
 }  // namespace
 
-bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply) {
-  State().global_vars.usb_key_pressed = 0;
+uint8_t SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply) {
   link.ui.ProcessPendingEvents();
   const uint8_t check = FrameCheck(command[0], command[1], command[2]);
   const ReaderReport frame{kReaderReportId, command[0], command[1], command[2], check};
-  LastUsbError() = kUsbSendFailed;
   // Read only now: the device list may have been rebuilt while events were processed.
   HidDevice* device = link.device;
-  if (device == nullptr || !device->SetFeature(frame.data(), kReaderReportLength)) return false;
+  if (device == nullptr || !device->SetFeature(frame.data(), kReaderReportLength))
+    return kUsbSendFailed;
   link.waits.TimedWait(command[0] == kWriteCommand ? kWriteSendWaitMs : kOtherSendWaitMs);
-  if (!WaitReply(link, check, reply)) return false;
-  LastUsbError() = kUsbSuccess;
-  return true;
+  return WaitReply(link, check, reply);
 }
 
-bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply) {
+uint8_t WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply) {
   int polls = 0;
-  while (!State().global_vars.f_do_close_app) {
+  while (!link.f_do_close_app) {
     link.ui.ProcessPendingEvents();
     // A device freed by a rebuild during a wait is no longer current: each read then fails.
     HidDevice* device = link.device;
     reply[0] = kReaderReportId;
     if (device != nullptr && device->GetFeature(reply.data(), kReaderReportLength) &&
         reply[4] != check) {
-      if (reply[1] == kAnswerCrcFirst && reply[2] == kAnswerCrcSecond) {
-        LastUsbError() = kUsbCrcError;
-        return false;
-      }
-      LastUsbError() = kUsbSuccess;
-      return true;
+      if (reply[1] == kAnswerCrcFirst && reply[2] == kAnswerCrcSecond) return kUsbCrcError;
+      return kUsbSuccess;
     }
     link.waits.TimedWait(kPollWaitMs);
-    if (++polls == kMaxPolls) {
-      LastUsbError() = kUsbNoReply;
-      return false;
-    }
+    if (++polls == kMaxPolls) return kUsbNoReply;
   }
-  LastUsbError() = kUsbUserAbort;
-  return false;
+  return kUsbUserAbort;
 }
 
 TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value) {
   ReaderReport reply{};
-  SendCommand(link, {kWriteCommand, address, value}, reply);
-  return Judge(link, address, reply, value);
+  const uint8_t status = SendCommand(link, {kWriteCommand, address, value}, reply);
+  return Judge(link, status, address, reply, value);
 }
 
 TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& value) {
   ReaderReport reply{};
   value = 0;
-  SendCommand(link, {kReadCommand, address, 0x00}, reply);
+  const uint8_t status = SendCommand(link, {kReadCommand, address, 0x00}, reply);
   value = reply[3];
-  return Judge(link, address, reply, reply[3]);
+  return Judge(link, status, address, reply, reply[3]);
 }
 
 bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome) {
@@ -138,4 +122,4 @@ bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutc
   return false;
 }
 
-void WaitSettle(Waits& waits) { waits.WaitUnlessClosing(kSettleMs); }
+void WaitSettle(ReaderLink& link) { link.waits.WaitUnlessClosing(kSettleMs, link.f_do_close_app); }

@@ -9,11 +9,10 @@
 #include "protocol/reader_link.h"
 
 class UserInterface;
-class Waits;
 
 // One transaction moves one byte of reader memory: a 5-byte command frame goes out as a feature
 // report of the link's device, and the reader's feature report is polled until its answer shows.
-// A transaction leaves its status in last_usb_error and returns it with the message for the user.
+// A transaction returns its status (a value of last_usb_error) with the message for the user.
 
 // [letter, address, data]
 using ReaderCommand = std::array<uint8_t, 3>;
@@ -29,11 +28,12 @@ inline constexpr uint8_t kUsbSendFailed = 5;
 // The status is a value of last_usb_error; the message is empty on success.
 using TransactionOutcome = Outcome<uint8_t>;
 
-// Sends the frame and waits for the reader's new answer, left in reply. True when one other than
-// the "EC" answer arrived.
-bool SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply);
-// Polls the reader's report until it answers the frame whose check byte is given.
-bool WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply);
+// Sends the frame and waits for the reader's new answer, left in reply. kUsbSuccess when one
+// other than the "EC" answer arrived.
+uint8_t SendCommand(ReaderLink& link, const ReaderCommand& command, ReaderReport& reply);
+// Polls the reader's report until it answers the frame whose check byte is given; ends as aborted
+// by the user once the link's f_do_close_app is set.
+uint8_t WaitReply(ReaderLink& link, uint8_t check, ReaderReport& reply);
 
 TransactionOutcome WriteReaderByte(ReaderLink& link, uint8_t address, uint8_t value);
 // value gets reply byte 3 whatever the outcome (0 when nothing came back).
@@ -49,5 +49,5 @@ QString FailureMessage(uint8_t status, uint8_t address);
 // failure. True when it succeeded.
 bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome);
 
-// The pause before programming; ends early when the program is closing.
-void WaitSettle(Waits& waits);
+// The pause before programming; ends early when the link's f_do_close_app is set.
+void WaitSettle(ReaderLink& link);

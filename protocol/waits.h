@@ -7,6 +7,6 @@ class Waits {
   virtual ~Waits() = default;
   // Timer1 started with the interval; returns when its event has switched it off.
   virtual void TimedWait(int milliseconds) = 0;
-  // As TimedWait, but also returns as soon as the main window is closing (f_do_close_app).
-  virtual void WaitUnlessClosing(int milliseconds) = 0;
+  // As TimedWait, but also returns as soon as f_do_close_app is set.
+  virtual void WaitUnlessClosing(int milliseconds, const bool& f_do_close_app) = 0;
 };

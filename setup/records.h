@@ -61,15 +61,20 @@ static_assert(sizeof(T_general_settings) == 10000);
 static_assert(offsetof(T_general_settings, setup_file_name) == 258);
 static_assert(offsetof(T_general_settings, fill) == 1285);
 
-// The run-state record; not stored.
+// The run-state record; not stored. The rest of the run's state lives with what uses it: the
+// abort request (f_do_close_app) with the reader link, a transaction's status (last_usb_error)
+// in its outcome.
 struct T_global_vars {
   QString general_settings_file_path_name;
-  uint8_t last_edit_selected = 0;
-  uint8_t index_transm_array = 0;
-  QString str_info_usb;
-  uint8_t usb_selected_dev_number = 0;
-  char16_t usb_key_pressed = 0;
-  bool f_do_close_app = false;
-  uint8_t last_usb_error = 0;
-  ShortStr str_usb_result{};  // raw bytes, no code page
+};
+
+// The records the file procedures work on, owned by the main window or by a command: the setup,
+// the general settings that name the current setup file, the run state that says where those
+// settings are kept, and where a setup file name without a folder is found (empty for the
+// working folder).
+struct SetupRecords {
+  T_setup_data setup_data{};
+  T_general_settings general_settings{};
+  T_global_vars global_vars;
+  QString setup_folder;
 };

@@ -15,7 +15,6 @@
 #include "core/message_text.h"
 #include "setup/file_refusal.h"
 #include "setup/file_replacement.h"
-#include "setup/program_state.h"
 #include "setup/short_string.h"
 
 namespace {
@@ -69,8 +68,7 @@ bool VersionAccepted(const T_setup_data& record) {
 
 }  // namespace
 
-void SetDefaultSetup() {
-  T_setup_data& setup = State().setup_data;
+void SetDefaultSetup(T_setup_data& setup) {
   setup.version_compare_length = 4;
   SetVersion(setup.version);
   setup.track1 = 0;
@@ -91,8 +89,7 @@ void SetDefaultSetup() {
   std::memset(setup.fill, 0, sizeof setup.fill);
 }
 
-void SetDefaultGeneralSettings() {
-  T_general_settings& settings = State().general_settings;
+void SetDefaultGeneralSettings(T_general_settings& settings) {
   settings.version_compare_length = 4;
   SetVersion(settings.version);
   settings.name_spare = 11;
@@ -104,48 +101,48 @@ void SetDefaultGeneralSettings() {
   std::memset(settings.fill, 0, sizeof settings.fill);
 }
 
-FileOutcome LoadGeneralSettings() {
-  SetDefaultGeneralSettings();
-  const QString& path = State().global_vars.general_settings_file_path_name;
-  if (!QFileInfo::exists(path)) return SaveGeneralSettings();
-  T_general_settings& settings = State().general_settings;
+FileOutcome LoadGeneralSettings(SetupRecords& records) {
+  T_general_settings& settings = records.general_settings;
+  SetDefaultGeneralSettings(settings);
+  const QString& path = records.global_vars.general_settings_file_path_name;
+  if (!QFileInfo::exists(path)) return SaveGeneralSettings(records);
   qint64 read = 0;
   if (FileOutcome outcome = ReadFileInto(path, &settings, sizeof settings, read);
       !outcome.Succeeded())
     return outcome;
   if (read < qint64{sizeof settings}) {
-    SetDefaultGeneralSettings();
-    if (FileOutcome saved = SaveGeneralSettings(); !saved.Succeeded()) return saved;
+    SetDefaultGeneralSettings(settings);
+    if (FileOutcome saved = SaveGeneralSettings(records); !saved.Succeeded()) return saved;
     return {FileStatus::Rejected, OldGeneralSettingsMessage()};
   }
   return {};
 }
 
-FileOutcome SaveGeneralSettings() {
-  const T_general_settings& settings = State().general_settings;
-  FileOutcome saved = ReplaceFileContents(State().global_vars.general_settings_file_path_name,
+FileOutcome SaveGeneralSettings(const SetupRecords& records) {
+  const T_general_settings& settings = records.general_settings;
+  FileOutcome saved = ReplaceFileContents(records.global_vars.general_settings_file_path_name,
                                           &settings, sizeof settings);
   // Not a setup file: the system's reason is told, as for any other failed step.
   if (saved.status == FileStatus::ShortWrite) saved.status = FileStatus::Refused;
   return saved;
 }
 
-QString CurrentSetupFilePath() {
-  QString name = CurrentSetupFileName();
-  const QString& folder = State().setup_folder;
+QString CurrentSetupFilePath(const SetupRecords& records) {
+  QString name = CurrentSetupFileName(records);
+  const QString& folder = records.setup_folder;
   if (folder.isEmpty() || QFileInfo(name).fileName() != name) return name;
   return QDir(folder).filePath(name);
 }
 
-bool CurrentSetupFileHolds(const T_setup_data& record) {
+bool CurrentSetupFileHolds(const SetupRecords& records, const T_setup_data& record) {
   auto file = std::make_unique<T_setup_data>();
   qint64 read = 0;
-  return ReadFileInto(CurrentSetupFilePath(), file.get(), sizeof record, read).Succeeded() &&
+  return ReadFileInto(CurrentSetupFilePath(records), file.get(), sizeof record, read).Succeeded() &&
          read == qint64{sizeof record} && std::memcmp(file.get(), &record, sizeof record) == 0;
 }
 
-QString CurrentSetupFileName() {
-  return ShortStrToString(State().general_settings.setup_file_name);
+QString CurrentSetupFileName(const SetupRecords& records) {
+  return ShortStrToString(records.general_settings.setup_file_name);
 }
 
 FileOutcome ReadSetupFile(const QString& path, T_setup_data& record) {
@@ -160,42 +157,42 @@ FileOutcome ReadSetupFile(const QString& path, T_setup_data& record) {
   return {};
 }
 
-FileOutcome LoadSetupFile() {
-  const QString name = CurrentSetupFilePath();
-  SetDefaultSetup();
+FileOutcome LoadSetupFile(SetupRecords& records) {
+  const QString name = CurrentSetupFilePath(records);
+  SetDefaultSetup(records.setup_data);
   if (!QFileInfo::exists(name)) {
-    if (FileOutcome saved = SaveSetupFile(); !saved.Succeeded()) return saved;
+    if (FileOutcome saved = SaveSetupFile(records); !saved.Succeeded()) return saved;
     return {FileStatus::DefaultsWritten, {}};
   }
-  return ReadSetupFile(name, State().setup_data);
+  return ReadSetupFile(name, records.setup_data);
 }
 
-FileOutcome SaveSetupFile() {
-  const T_setup_data& setup = State().setup_data;
-  FileOutcome saved = ReplaceFileContents(CurrentSetupFilePath(), &setup, sizeof setup);
+FileOutcome SaveSetupFile(const SetupRecords& records) {
+  const T_setup_data& setup = records.setup_data;
+  FileOutcome saved = ReplaceFileContents(CurrentSetupFilePath(records), &setup, sizeof setup);
   if (saved.status == FileStatus::ShortWrite) saved.message = WriteErrorMessage();
   return saved;
 }
 
-FileOutcome OpenSetupFile(const QString& name) {
+FileOutcome OpenSetupFile(SetupRecords& records, const QString& name) {
   if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty())
     return {FileStatus::UnfitName, problem};
   if (!QFileInfo::exists(name))
     return Refusal(FileStep::Open, name, QCoreApplication::translate("Messages", "No such file"));
-  auto loaded = std::make_unique<T_setup_data>(State().setup_data);
+  auto loaded = std::make_unique<T_setup_data>(records.setup_data);
   if (FileOutcome outcome = ReadSetupFile(name, *loaded); !outcome.Succeeded()) return outcome;
-  State().setup_data = *loaded;
-  StringToShortStr(name, State().general_settings.setup_file_name);
+  records.setup_data = *loaded;
+  StringToShortStr(name, records.general_settings.setup_file_name);
   return {};
 }
 
-FileOutcome SaveSetupFileAs(const QString& name) {
+FileOutcome SaveSetupFileAs(SetupRecords& records, const QString& name) {
   if (const QString problem = SetupFileNameProblem(name); !problem.isEmpty())
     return {FileStatus::UnfitName, problem};
-  ShortStr& current = State().general_settings.setup_file_name;
+  ShortStr& current = records.general_settings.setup_file_name;
   const ShortStr previous = current;
   StringToShortStr(name, current);
-  FileOutcome saved = SaveSetupFile();
+  FileOutcome saved = SaveSetupFile(records);
   if (!saved.Succeeded()) current = previous;
   return saved;
 }

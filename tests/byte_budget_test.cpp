@@ -36,7 +36,7 @@ TEST_F(ByteBudgetTest, FollowsEveryEditOfEitherSequence) {
     sequence->SetSequence("");
   }
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(State().setup_data.sequences[1].text.length, 0) << "the record is not touched";
+  EXPECT_EQ(Main().Records().setup_data.sequences[1].text.length, 0) << "the record is not touched";
 }
 
 TEST_F(ByteBudgetTest, NamesTheTokensThatTypeNothing) {

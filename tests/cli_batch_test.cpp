@@ -23,6 +23,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <memory>
 
 #include "backends/emulated/emulated_reader.h"
 #include "backends/emulated/emulated_reader_source.h"
@@ -68,8 +69,9 @@ class CliBatchTest : public StateFixture {
 
   // A setup file of the default setup; its last byte (reserved fill, never sent) is fill.
   QByteArray WriteSetup(const QString& path, char fill = 0) const {
-    SetDefaultSetup();
-    QByteArray bytes(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data));
+    auto setup = std::make_unique<T_setup_data>();
+    SetDefaultSetup(*setup);
+    QByteArray bytes(reinterpret_cast<const char*>(setup.get()), sizeof(T_setup_data));
     bytes[bytes.size() - 1] = fill;
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
@@ -137,8 +139,9 @@ TEST_F(CliBatchTest, CountEndsTheBatchAndTheLogNamesTheSetupFile) {
   {
     QFile file(setup);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    SetDefaultSetup();
-    ASSERT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+    auto record = std::make_unique<T_setup_data>();
+    SetDefaultSetup(*record);
+    ASSERT_EQ(file.write(reinterpret_cast<const char*>(record.get()), sizeof(T_setup_data)),
               qint64{sizeof(T_setup_data)});
   }
   QFile file(setup);

@@ -7,9 +7,9 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <memory>
 #include <string>
 
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/cli_in_process.h"
@@ -24,12 +24,13 @@ class CliEncodeImageTest : public StateFixture {
  protected:
   // A setup file with the default settings and the given Track 2 preamble and postamble.
   QString WriteSetupFile(const QString& name, const QString& preamble, const QString& postamble) {
-    SetDefaultSetup();
-    StringToShortStr(preamble, State().setup_data.sequences[1].text);
-    StringToShortStr(postamble, State().setup_data.sequences[4].text);
+    auto setup = std::make_unique<T_setup_data>();
+    SetDefaultSetup(*setup);
+    StringToShortStr(preamble, setup->sequences[1].text);
+    StringToShortStr(postamble, setup->sequences[4].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(setup.get()), sizeof(T_setup_data)),
               qint64{sizeof(T_setup_data)});
     return file.fileName();
   }

@@ -13,8 +13,8 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
-#include "setup/program_state.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/cli_in_process.h"
@@ -69,11 +69,12 @@ class CliProgramTest : public StateFixture {
 
   // A setup file with the default settings and the given Track 2 preamble.
   QString WriteSetupFile(const QString& name, const QString& preamble) {
-    SetDefaultSetup();
-    StringToShortStr(preamble, State().setup_data.sequences[1].text);
+    auto setup = std::make_unique<T_setup_data>();
+    SetDefaultSetup(*setup);
+    StringToShortStr(preamble, setup->sequences[1].text);
     QFile file(Path(name));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    EXPECT_EQ(file.write(reinterpret_cast<const char*>(&State().setup_data), sizeof(T_setup_data)),
+    EXPECT_EQ(file.write(reinterpret_cast<const char*>(setup.get()), sizeof(T_setup_data)),
               qint64{sizeof(T_setup_data)});
     return file.fileName();
   }

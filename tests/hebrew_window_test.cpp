@@ -170,7 +170,8 @@ TEST_F(HebrewWindowTest, MainWindowShowsHebrewTextsRightToLeft) {
       {c.Exit1->text(), QStringLiteral("&יציאה")},
       // The file name is isolated, so that its slashes stay in place in a right-to-left caption.
       {Main().windowTitle(), QStringLiteral("הגדרת Orvel USB Kardivo III גרסה 2.11 - ") +
-                                 QChar(0x2068) + CurrentSetupFileName() + QChar(0x2069)},
+                                 QChar(0x2068) + CurrentSetupFileName(Main().Records()) +
+                                 QChar(0x2069)},
       {ApplicationTitle(), QStringLiteral("הגדרת Orvel USB Kardivo III גרסה 2.11")},
       {windows->frmAbout->findChild<QPushButton*>("LinkButton")->text(),
        QStringLiteral("אתר: www.orvel.example")},

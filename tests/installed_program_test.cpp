@@ -159,7 +159,6 @@ TEST_F(ProgramFilesTest, KeepsTheSettingsAndTheDefaultSetupFileInTheConfiguratio
     Main().Save1Click();
     EXPECT_EQ(ReadAll(Path("default.stp"))[265], 20);
     windows.reset();
-    ResetProgramState();
     QFile::remove(Path("default.stp"));
     QFile::remove(SettingsFile());
   }
@@ -222,7 +221,7 @@ TEST_F(ProgramFilesTest, AClosingThatCannotSaveTheSettingsKeepsTheFileAndTheWind
   Start();
   Controls().seMaxChars->setValue(20);
   Main().Save1Click();
-  ASSERT_TRUE(SaveSetupFileAs(Path("shop.stp")).Succeeded());
+  ASSERT_TRUE(SaveSetupFileAs(Main().Records(), Path("shop.stp")).Succeeded());
   const QByteArray previous = ReadAll(SettingsFile());
   Main().show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&Main()));

@@ -92,7 +92,7 @@ TEST_F(KeyboardCaptureTest, EachTypedKeyAppendsItsText) {
 TEST_F(KeyboardCaptureTest, AKeyWithAShortcutIsRecordedAndTriggersNothing) {
   Type(window, {Qt::Key_F5, ""});
   EXPECT_EQ(Preamble(), "<F5>");
-  EXPECT_EQ(State().custom_mode, 1) << "F5 switched to the fixed setup panel";
+  EXPECT_TRUE(Main().CustomMode()) << "F5 switched to the fixed setup panel";
 }
 
 TEST_F(KeyboardCaptureTest, AHeldKeyAppendsOnceUntilReleased) {
@@ -145,13 +145,6 @@ TEST_F(KeyboardCaptureTest, KeysGoToTheCheckedSequence) {
   Type(window, {Qt::Key_Y, "y"});
   EXPECT_EQ(Preamble(), "y");
   EXPECT_EQ(Controls().lblTrack2Postamble->text(), "x");
-}
-
-TEST_F(KeyboardCaptureTest, TheWindowRemembersTheLastTypedCharacter) {
-  Type(window, kShiftA);
-  EXPECT_EQ(State().global_vars.usb_key_pressed, u'A');
-  Type(window, {Qt::Key_Return, "\r"});
-  EXPECT_EQ(State().global_vars.usb_key_pressed, u'\r');
 }
 
 // The usage ID of the USB HID keyboard page that each key is, with the modifier byte the reader
@@ -256,7 +249,6 @@ TEST_F(KeyboardCaptureTest, OutsideTheRecordingAreaKeysAddNothingAndReachTheWind
   Type(window, {Qt::Key_Menu, ""});
   Type(window, {Qt::Key_A, "a"});
   EXPECT_EQ(Preamble(), "");
-  EXPECT_EQ(State().global_vars.usb_key_pressed, u'a') << "the key still reached the window";
 }
 
 // What the key at each place appends and what that encodes to: the same on every layout, since

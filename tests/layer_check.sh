@@ -15,7 +15,7 @@ keys: core setup
 device: core
 protocol: core setup keys device
 backends/hidraw: core device
-backends/emulated: core setup device protocol/reader_frame.h
+backends/emulated: core device protocol/reader_frame.h
 startup: core device backends/hidraw backends/emulated
 keyboard: core setup keys
 testkeys: core setup keys keyboard

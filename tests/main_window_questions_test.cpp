@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <tuple>
 
+#include "protocol/programming.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"
 #include "tests/support/program_end.h"
@@ -125,7 +126,7 @@ TEST_P(UnsavedChangesTest, TheCommandAsksFirstAndFollowsTheAnswer) {
   const bool ends = command == Command::CloseBox || command == Command::Exit;
   EXPECT_EQ(ended, ends && goes_on);
   EXPECT_EQ(Main().isVisible(), command != Command::CloseBox || !goes_on);
-  EXPECT_EQ(State().global_vars.f_do_close_app, command == Command::CloseBox && goes_on);
+  EXPECT_EQ(Main().Programming().Link().f_do_close_app, command == Command::CloseBox && goes_on);
   EXPECT_EQ(ui.open_names.empty(), command == Command::Open && goes_on)
       << "the Open dialog comes after the question, and only when the answer lets Open go on";
   QString current = Path("shop.stp");
@@ -202,7 +203,7 @@ TEST_P(FailedSaveTest, ASaveThatFailsInTheQuestionCancelsTheCommandAndKeepsTheEd
   EXPECT_EQ(ui.messages[0], Question(SaveChanges(Path("gone/shop.stp"))));
   EXPECT_EQ(ui.messages[1].kind, FakeUi::Message::Error) << "the failed save is reported";
   EXPECT_TRUE(Main().isVisible());
-  EXPECT_FALSE(State().global_vars.f_do_close_app);
+  EXPECT_FALSE(Main().Programming().Link().f_do_close_app);
   EXPECT_EQ(ui.open_names.size(), 1u) << "no Open dialog";
   EXPECT_EQ(Main().windowTitle(), kCaption + Path("gone/shop.stp"));
   EXPECT_EQ(Controls().seMaxChars->value(), 25);

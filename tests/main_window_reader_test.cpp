@@ -170,7 +170,7 @@ TEST_F(MainWindowReaderTest, AClickDuringARunStartsNoSecondRun) {
 
   EXPECT_EQ(readers.front()->TransactionCount(), 106);
   EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(Main().Programming().ProgrammingBusy());
 }
 
 // The moment of a programming run at which the user closes the main window.
@@ -219,8 +219,8 @@ TEST_P(CloseDuringARunTest, TheRunEndsWithTheUserAbortBoxAndThenTheProgramEnds) 
       << "the box was on the screen until the user answered it";
   EXPECT_FALSE(status_visible_at_answer);
   EXPECT_EQ(readers.front()->TransactionCount(), c.transactions);
-  EXPECT_EQ(State().programming_busy, 0);
-  EXPECT_TRUE(State().global_vars.f_do_close_app);
+  EXPECT_FALSE(Main().Programming().ProgrammingBusy());
+  EXPECT_TRUE(Main().Programming().Link().f_do_close_app);
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, CloseDuringARunTest,
@@ -251,7 +251,7 @@ TEST_P(AnswerDuringARunTest, TheQuestionComesFirstAndOnlyAConfirmedCloseAbortsTh
   ui.on_message = [&](const FakeUi::Message& message) {
     if (message.kind != FakeUi::Message::Question) return;
     question = message.text;
-    busy_at_question = State().programming_busy != 0;
+    busy_at_question = Main().Programming().ProgrammingBusy();
   };
   waits.on_wait = [this](int n) {
     if (n == 10) Main().close();  // while the tenth byte is being written
@@ -266,8 +266,8 @@ TEST_P(AnswerDuringARunTest, TheQuestionComesFirstAndOnlyAConfirmedCloseAbortsTh
   const bool closes = c.answer != UserInterface::SaveChangesAnswer::Cancel;
   EXPECT_EQ(ended, closes) << "the program ends after a confirmed close's run";
   EXPECT_EQ(Main().isVisible(), !closes);
-  EXPECT_EQ(State().global_vars.f_do_close_app, closes);
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_EQ(Main().Programming().Link().f_do_close_app, closes);
+  EXPECT_FALSE(Main().Programming().ProgrammingBusy());
   const QByteArray saved = ReadAll(Path("default.stp"));
   ASSERT_EQ(saved.size(), 10001);
   EXPECT_EQ(saved[264], c.saved_min_chars);

@@ -10,6 +10,7 @@
 
 #include "app/about_window.h"
 #include "app/radio_group.h"
+#include "protocol/programming.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "tests/support/files.h"
@@ -40,12 +41,11 @@ TEST_F(MainWindowTest, FirstStartCreatesBothFilesAndShowsTheDefaultSetup) {
   EXPECT_EQ(c.seNumofCharsToSend->value(), 37);
   EXPECT_EQ(c.lblTrack2Preamble->text(), "");
   EXPECT_EQ(c.lblTrack2Postamble->text(), "");
-  EXPECT_EQ(State().custom_mode, 1);
+  EXPECT_TRUE(Main().CustomMode());
   EXPECT_TRUE(c.Panel1->isVisibleTo(&Main()));
   EXPECT_FALSE(c.FixedPanel2->isVisibleTo(&Main()));
   ASSERT_NE(c.ListBoxKeys->currentItem(), nullptr);
   EXPECT_EQ(c.ListBoxKeys->currentItem()->text(), "Esc");
-  EXPECT_EQ(State().global_vars.last_edit_selected, 1);
 }
 
 TEST_F(MainWindowTest, EmptyNameInTheGeneralSettingsFileMeansDefaultStp) {
@@ -210,7 +210,7 @@ TEST_F(MainWindowTest, SaveAsMakesTheChosenFileCurrentAndCancelWritesNothing) {
 
   Main().SaveAs1Click();  // cancelled
   EXPECT_FALSE(QFile::exists(Path("counter.stp")));
-  EXPECT_EQ(ShortStrToString(State().setup_data.sequences[4].text), "<Tab>")
+  EXPECT_EQ(ShortStrToString(Main().Records().setup_data.sequences[4].text), "<Tab>")
       << "the record was refreshed from the window";
   EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
 
@@ -231,14 +231,14 @@ TEST_F(MainWindowTest, FailedSaveAsShowsTheReasonAndKeepsNameAndCaption) {
   EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Error);
   EXPECT_TRUE(ui.messages[0].text.contains("plain-file")) << ui.messages[0].text.toStdString();
   EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp");
-  EXPECT_EQ(CurrentSetupFileName(), "default.stp");
+  EXPECT_EQ(CurrentSetupFileName(Main().Records()), "default.stp");
 }
 
 TEST_F(MainWindowTest, LongSequenceTextIsCutTo255BytesInTheRecord) {
   Start();
   Controls().lblTrack2Preamble->SetSequence(QString(300, u'a'));
   Main().FormToSetup();
-  EXPECT_EQ(State().setup_data.sequences[1].text.length, 255);
+  EXPECT_EQ(Main().Records().setup_data.sequences[1].text.length, 255);
 }
 
 TEST_F(MainWindowTest, CloseBoxRecordsTheCurrentFileAndExitDoesNot) {
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, CloseBoxRecordsTheCurrentFileAndExitDoesNot) {
   QTimer::singleShot(0, &Main(), [&] { closed = Main().close(); });
   EXPECT_EQ(QCoreApplication::exec(), 0) << "closing the main window ends the event loop";
   EXPECT_TRUE(closed);
-  EXPECT_TRUE(State().global_vars.f_do_close_app);
+  EXPECT_TRUE(Main().Programming().Link().f_do_close_app);
   const QByteArray recorded = ReadAll(SettingsFile());
   const QByteArray first = Path("first.stp").toUtf8();
   ASSERT_EQ(recorded.size(), 10000);
@@ -264,11 +264,11 @@ TEST_F(MainWindowTest, CloseBoxRecordsTheCurrentFileAndExitDoesNot) {
 
 TEST_F(MainWindowTest, CloseIsRefusedWhileTheGeneralSettingsFileCannotBeWritten) {
   Start();
-  State().global_vars.general_settings_file_path_name = Path("missing-folder/x.INI");
+  Main().Records().global_vars.general_settings_file_path_name = Path("missing-folder/x.INI");
   Main().show();
   EXPECT_FALSE(Main().close());
   EXPECT_TRUE(Main().isVisible());
-  EXPECT_TRUE(State().global_vars.f_do_close_app);
+  EXPECT_TRUE(Main().Programming().Link().f_do_close_app);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_TRUE(ui.messages[0].text.contains("missing-folder"));
 }
@@ -276,15 +276,15 @@ TEST_F(MainWindowTest, CloseIsRefusedWhileTheGeneralSettingsFileCannotBeWritten)
 TEST_F(MainWindowTest, PanelSwitchKeepsEverythingButTheModeAndPanels) {
   Start();
   Main().PredefinedSetup1Click();
-  EXPECT_EQ(State().custom_mode, 0);
+  EXPECT_FALSE(Main().CustomMode());
   EXPECT_FALSE(Controls().Panel1->isVisibleTo(&Main()));
   EXPECT_TRUE(Controls().FixedPanel2->isVisibleTo(&Main()));
   Main().SetupRadioGroup().SetItemIndex(6);
   Main().PredefinedSetup1Click();
-  EXPECT_EQ(State().custom_mode, 0);
+  EXPECT_FALSE(Main().CustomMode());
 
   Main().Custom1Click();
-  EXPECT_EQ(State().custom_mode, 1);
+  EXPECT_TRUE(Main().CustomMode());
   EXPECT_TRUE(Controls().Panel1->isVisibleTo(&Main()));
   EXPECT_FALSE(Controls().FixedPanel2->isVisibleTo(&Main()));
   EXPECT_EQ(Main().SetupRadioGroup().ItemIndex(), 6);

@@ -77,8 +77,7 @@ class ProgrammingTest : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    SetDefaultSetup();
-    State().custom_mode = 1;
+    SetDefaultSetup(setup);
     // Hotplug notices arrive through the event loop, which the waits and prompts keep running.
     ui.process_qt_events = true;
     auto owned = std::make_unique<FakeHidSource>();
@@ -105,7 +104,14 @@ class ProgrammingTest : public StateFixture {
     };
   }
 
-  SetupRecordTexts texts;
+  // The Program button with the fixture's custom-mode flag.
+  ProgrammingOutcome ProgramButton(int setup_item_index) {
+    return programming.ProgramChosenSetup(custom_mode, setup_item_index);
+  }
+
+  T_setup_data setup{};
+  bool custom_mode = true;
+  SetupRecordTexts texts{setup};
   QStringList log;
   RecordingWaits waits{log};
   std::vector<std::unique_ptr<TestReader>> readers;
@@ -113,7 +119,7 @@ class ProgrammingTest : public StateFixture {
   FakeHidSource* source = nullptr;
   DeviceList list;
   int copies_to_record = 0;
-  ReaderProgramming programming{list, {ui, waits, texts}, [this] {
+  ReaderProgramming programming{list, {ui, waits, texts}, setup, [this] {
                                   ++copies_to_record;
                                   log << QStringLiteral("form to setup");
                                 }};
@@ -123,11 +129,11 @@ TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions)
   TestReader& reader = AddReader();
   Scan();
   std::vector<uint8_t> busy_during_waits;
-  waits.on_wait = [&](int) { busy_during_waits.push_back(State().programming_busy); };
+  waits.on_wait = [&](int) { busy_during_waits.push_back(programming.ProgrammingBusy()); };
   std::optional<bool> status_visible_at_message;
   ui.on_message = [&](const FakeUi::Message&) { status_visible_at_message = ui.status_visible; };
 
-  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::Done);
+  EXPECT_EQ(ProgramButton(-1).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(reader.Memory(), DefaultImage());
   std::vector<int> expected_addresses = AddressesUpTo(104);
@@ -156,7 +162,7 @@ TEST_F(ProgrammingTest, ARunWritesTheImageAndTheClosingCommandIn106Transactions)
   EXPECT_EQ(status_visible_at_message, false);
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_EQ(std::count(busy_during_waits.begin(), busy_during_waits.end(), 1), 106);
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(programming.ProgrammingBusy());
   EXPECT_EQ(copies_to_record, 1);
   EXPECT_EQ(programming.CurrentDevice(), list.Device(0));
 }
@@ -177,17 +183,16 @@ TEST_P(ProgrammingFailureTest, TheFirstFailureEndsTheRunWithItsMessageAndNothing
   TestReader& reader = AddReader(Faults(c.faults));
   Scan();
 
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = ProgramButton(-1);
 
   EXPECT_EQ(outcome.status, ProgrammingStatus::TransactionFailed);
   EXPECT_EQ(outcome.message, c.message);
   EXPECT_EQ(FrameAddresses(reader), c.frames);
   EXPECT_EQ(programming.FailedStatus(), c.status);
-  EXPECT_EQ(State().global_vars.last_usb_error, c.status);
   EXPECT_EQ(ui.Texts(), QStringList{c.message});
   EXPECT_EQ(ui.beeps, 0);
   EXPECT_FALSE(ui.status_visible);
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(programming.ProgrammingBusy());
 }
 
 const QString kSendFailed =
@@ -228,7 +233,7 @@ TEST_F(ProgrammingTest, AReaderUnpluggedMidRunLeavesNoCurrentDeviceAndAnEmptyLis
   Scan();
   ASSERT_EQ(list.Count(), 1);
 
-  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::TransactionFailed);
+  EXPECT_EQ(ProgramButton(-1).status, ProgrammingStatus::TransactionFailed);
 
   EXPECT_EQ(programming.CurrentDevice(), nullptr);
   EXPECT_EQ(list.Count(), 0);
@@ -257,7 +262,7 @@ TEST_P(PromptTest, UpToFourSearchesWithTheirPrompts) {
     Scan();
   });
 
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = ProgramButton(-1);
 
   EXPECT_EQ(outcome.status,
             c.programmed ? ProgrammingStatus::Done : ProgrammingStatus::ReaderNotFound);
@@ -266,7 +271,7 @@ TEST_P(PromptTest, UpToFourSearchesWithTheirPrompts) {
   EXPECT_EQ(ui.Texts(), expected);
   EXPECT_EQ(copies_to_record, c.programmed ? 1 : 0);
   EXPECT_EQ(log.contains(QStringLiteral("settle 800")), c.programmed);
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(programming.ProgrammingBusy());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -294,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTheSetupNumber) {
-  State().custom_mode = 0;
+  custom_mode = false;
   ui.answers = {true};
   std::vector<ProgrammingStatus> presses;
   TestReader* reader = nullptr;
@@ -302,19 +307,19 @@ TEST_F(ProgrammingTest, ProgramPressedDuringARunNeitherStartsAnotherNorChangesTh
   // presses Program for other fixed setups.
   OnMessage([&](int n) {
     if (n != 1) return;
-    presses.push_back(programming.ProgramButton(6).status);
+    presses.push_back(ProgramButton(6).status);
     reader = &AddReader();
     Scan();
   });
   waits.on_wait = [&](int n) {
-    if (n == 50) presses.push_back(programming.ProgramButton(8).status);
+    if (n == 50) presses.push_back(ProgramButton(8).status);
   };
 
-  EXPECT_EQ(programming.ProgramButton(2).status, ProgrammingStatus::Done);
+  EXPECT_EQ(ProgramButton(2).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(presses, (std::vector<ProgrammingStatus>{ProgrammingStatus::AlreadyRunning,
                                                      ProgrammingStatus::AlreadyRunning}));
-  EXPECT_EQ(State().fixed_setup_number, 3);
+  EXPECT_EQ(programming.FixedSetupNumber(), 3);
   ASSERT_NE(reader, nullptr);
   EXPECT_EQ(reader->Memory()[3], 3);
   EXPECT_EQ(reader->TransactionCount(), 106);
@@ -326,7 +331,7 @@ TEST_F(ProgrammingTest, WithTwoReadersTheOneListedFirstIsProgrammed) {
   TestReader& second = AddReader();
   Scan();
 
-  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::Done);
+  EXPECT_EQ(ProgramButton(-1).status, ProgrammingStatus::Done);
 
   EXPECT_EQ(first.TransactionCount(), 106);
   EXPECT_EQ(second.TransactionCount(), 0);
@@ -345,11 +350,11 @@ TEST_P(SetupNumberTest, TheProgramButtonPutsTheFixedSetupNumberIntoByte3) {
   const SetupNumberCase& c = GetParam();
   TestReader& reader = AddReader();
   Scan();
-  State().custom_mode = c.custom_mode;
+  custom_mode = c.custom_mode != 0;
 
-  EXPECT_EQ(programming.ProgramButton(c.item_index).status, ProgrammingStatus::Done);
+  EXPECT_EQ(ProgramButton(c.item_index).status, ProgrammingStatus::Done);
 
-  EXPECT_EQ(State().fixed_setup_number, c.byte3);
+  EXPECT_EQ(programming.FixedSetupNumber(), c.byte3);
   T_reader_image expected = DefaultImage();
   expected[3] = c.byte3;
   EXPECT_EQ(reader.Memory(), expected);
@@ -363,16 +368,16 @@ INSTANTIATE_TEST_SUITE_P(Numbers, SetupNumberTest,
 TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
   TestReader& reader = AddReader();
   Scan();
-  State().custom_mode = 0;
-  State().fixed_setup_number = 5;
+  custom_mode = false;
+  programming.SetFixedSetupNumber(5);
 
-  EXPECT_EQ(programming.ProgramButton(-1).status, ProgrammingStatus::NoSetupChosen);
+  EXPECT_EQ(ProgramButton(-1).status, ProgrammingStatus::NoSetupChosen);
 
   EXPECT_EQ(
       ui.messages,
       (std::vector<FakeUi::Message>{
           {FakeUi::Message::Error, QStringLiteral("No Setup selected !! לא נבחרה אף הגדרה")}}));
-  EXPECT_EQ(State().fixed_setup_number, 5);
+  EXPECT_EQ(programming.FixedSetupNumber(), 5);
   EXPECT_EQ(reader.TransactionCount(), 0);
   EXPECT_TRUE(log.isEmpty());
 }
@@ -380,12 +385,12 @@ TEST_F(ProgrammingTest, FixedModeWithNoSetupChosenShowsTheErrorAndDoesNotRun) {
 TEST_F(ProgrammingTest, TheBusyFlagIsClearedWhenAnErrorEndsTheRun) {
   AddReader();
   Scan();
-  ReaderProgramming throwing(list, {ui, waits, texts},
+  ReaderProgramming throwing(list, {ui, waits, texts}, setup,
                              [] { throw std::runtime_error("window gone"); });
 
-  EXPECT_THROW(throwing.ProgramButton(-1), std::runtime_error);
+  EXPECT_THROW(throwing.ProgramChosenSetup(true, -1), std::runtime_error);
 
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(throwing.ProgrammingBusy());
 }
 
 struct IdentityCase {
@@ -393,7 +398,6 @@ struct IdentityCase {
   const char* product;
   int feature_report_length;
   bool reader;
-  const char* str_info_usb;  // left by the reader test
 };
 
 class ReaderIdentityTest : public ProgrammingTest,
@@ -401,13 +405,11 @@ class ReaderIdentityTest : public ProgrammingTest,
 
 TEST_P(ReaderIdentityTest, TheReaderHas5ByteFeatureReportsAndKardivoIIInItsName) {
   const IdentityCase& c = GetParam();
-  State().global_vars.str_info_usb = QStringLiteral("untouched");
   source->Attach(FakeHidSource::Device(QString::fromUtf8(c.product), c.feature_report_length));
   Scan();
 
   EXPECT_EQ(programming.FindReader(), c.reader);
 
-  EXPECT_EQ(State().global_vars.str_info_usb, QString::fromLatin1(c.str_info_usb));
   // A failed search selects nothing and leaves no current device.
   EXPECT_EQ(list.ItemIndex(), c.reader ? 0 : -1);
   EXPECT_EQ(programming.CurrentDevice(), c.reader ? list.Device(0) : nullptr);
@@ -415,17 +417,16 @@ TEST_P(ReaderIdentityTest, TheReaderHas5ByteFeatureReportsAndKardivoIIInItsName)
 
 INSTANTIATE_TEST_SUITE_P(
     Devices, ReaderIdentityTest,
-    ::testing::Values(IdentityCase{"KardivoIII", "USB Kardivo III", 5, true, "4"},
-                      IdentityCase{"KardivoII", "Kardivo II", 5, true, "4"},
-                      IdentityCase{"KardivoIIIInALongerName", "Orvel Kardivo III MCR", 5, true,
-                                   "4"},
-                      IdentityCase{"NineByteReports", "USB Kardivo III", 9, false, "8"},
-                      IdentityCase{"SeventeenByteReports", "USB Kardivo III", 17, false, "10"},
-                      IdentityCase{"NoFeatureReport", "USB Kardivo III", 0, false, "untouched"},
-                      IdentityCase{"OtherName", "USB Keyboard", 5, false, "4"},
-                      IdentityCase{"OtherCase", "USB KARDIVO III", 5, false, "4"},
-                      IdentityCase{"KardivoI", "USB Kardivo I", 5, false, "4"},
-                      IdentityCase{"NoProductName", "", 5, false, "4"}),
+    ::testing::Values(IdentityCase{"KardivoIII", "USB Kardivo III", 5, true},
+                      IdentityCase{"KardivoII", "Kardivo II", 5, true},
+                      IdentityCase{"KardivoIIIInALongerName", "Orvel Kardivo III MCR", 5, true},
+                      IdentityCase{"NineByteReports", "USB Kardivo III", 9, false},
+                      IdentityCase{"SeventeenByteReports", "USB Kardivo III", 17, false},
+                      IdentityCase{"NoFeatureReport", "USB Kardivo III", 0, false},
+                      IdentityCase{"OtherName", "USB Keyboard", 5, false},
+                      IdentityCase{"OtherCase", "USB KARDIVO III", 5, false},
+                      IdentityCase{"KardivoI", "USB Kardivo I", 5, false},
+                      IdentityCase{"NoProductName", "", 5, false}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ProgrammingTest, ADeviceWithoutAProductNameIsListedUnderItsIds) {
@@ -469,7 +470,7 @@ TEST_F(ProgrammingTest, OnlyTheReaderIsProbedForAccessEachTimeItIsSelected) {
   EXPECT_EQ(source->probes.log, QStringList{QStringLiteral("probe fake:USB Kardivo III")});
 
   list.SetItemIndex(-1);
-  programming.DevListBoxClick();
+  programming.SelectListedDevice();
   EXPECT_EQ(programming.CurrentDevice(), nullptr);
   ASSERT_TRUE(programming.FindReader());
   EXPECT_EQ(source->probes.log, (QStringList{QStringLiteral("probe fake:USB Kardivo III"),
@@ -484,7 +485,7 @@ TEST_F(ProgrammingTest, AnAccessLostSinceTheListingIsFoundByTheProbeAndReported)
   source->probes.refusals.insert(QStringLiteral("fake:USB Kardivo III"), refusal);
   Scan();
 
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = ProgramButton(-1);
 
   EXPECT_EQ(outcome.status, ProgrammingStatus::ReaderNotFound);
   EXPECT_EQ(outcome.message, refusal);
@@ -521,7 +522,7 @@ TEST_F(ProgrammingTest, WithTheAccessStillRefusedTheCancelledSearchKeepsTheReaso
   source->Attach(refused);
   Scan();
 
-  const ProgrammingOutcome outcome = programming.ProgramButton(-1);
+  const ProgrammingOutcome outcome = ProgramButton(-1);
 
   EXPECT_EQ(outcome.status, ProgrammingStatus::ReaderNotFound);
   EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("Access refused.\r\rPress OK to try again.")});
@@ -560,11 +561,11 @@ TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
   EXPECT_EQ(ui.Texts(), QStringList{NoReplyAt(7)});
   T_reader_image expected = memory;
   expected[7] = 0;
-  EXPECT_EQ(State().read_back_buffer, expected);
+  EXPECT_EQ(programming.ReadBackBuffer(), expected);
   EXPECT_EQ(log.count(QStringLiteral("wait 10")), 105);
   EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);  // the unanswered read at address 7
   EXPECT_FALSE(ui.status_visible);
-  EXPECT_EQ(State().programming_busy, 0);
+  EXPECT_FALSE(programming.ProgrammingBusy());
 }
 
 // A device that refuses every exchange and says why, as hidapi's hid_error does.

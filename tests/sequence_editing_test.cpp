@@ -229,13 +229,6 @@ TEST_F(SequenceEditingTest, DeleteTakesBackEveryKeyTheWindowAdds) {
   }
 }
 
-TEST_F(SequenceEditingTest, TheRadioButtonsRecordTheSequenceLastChosen) {
-  QTest::mouseClick(Controls().rbTr2Postamble, Qt::LeftButton);
-  EXPECT_EQ(State().global_vars.last_edit_selected, 4);
-  QTest::mouseClick(Controls().rbTr2Preamble, Qt::LeftButton);
-  EXPECT_EQ(State().global_vars.last_edit_selected, 1);
-}
-
 TEST_F(SequenceEditingTest, ALongSequenceScrollsToItsEnd) {
   QScrollBar* scroll = Controls().ScrollBox1->horizontalScrollBar();
   for (int i = 0; i < 40; ++i) AddKey(kNone, "F10");

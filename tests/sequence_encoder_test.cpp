@@ -7,9 +7,7 @@
 #include <string>
 
 #include "keys/sequence_encoder.h"
-#include "keys/sequence_texts.h"
-#include "setup/program_state.h"
-#include "setup/short_string.h"
+#include "protocol/reader_image.h"
 #include "tests/support/state_fixture.h"
 
 namespace {
@@ -116,39 +114,44 @@ TEST(SequenceEncoderTest, ListsTheTokensThatNameNoKey) {
     EXPECT_EQ(UnknownTokens(text), unknown) << text.toStdString();
 }
 
-class SlotTexts : public SequenceTexts {
- public:
-  QString SlotText(int slot) const override { return texts.at(slot); }
-  std::array<QString, 6> texts;
-};
+using Texts = std::array<QString, 6>;
 
+// Encodes a slot's text and stores it into the image when it fits, as the image is built.
 class EncodeSequenceTest : public StateFixture {
  protected:
   void SetUp() override {
     StateFixture::SetUp();
-    State().reader_image.fill(0xFF);
+    reader_image.fill(0xFF);
+  }
+  SequenceOutcome EncodeSequence(const Texts& slot_texts, uint8_t slot) {
+    const EncodedSequence encoded = ::EncodeSequence(slot_texts.at(slot), slot);
+    if (encoded.outcome.status != SequenceStatus::NoSuchSlot)
+      last_encoding = encoded.str_usb_result;
+    if (encoded.outcome.Succeeded()) StoreSequenceBytes(encoded.str_usb_result, slot, reader_image);
+    return encoded.outcome;
   }
   QByteArray Image(int from, qsizetype count) const {
-    return QByteArray(reinterpret_cast<const char*>(State().reader_image.data()) + from, count);
+    return QByteArray(reinterpret_cast<const char*>(reader_image.data()) + from, count);
   }
-  QByteArray LastEncoding() const { return ShortStrBytes(State().global_vars.str_usb_result); }
+  QByteArray LastEncoding() const { return last_encoding; }
 
-  SlotTexts texts;
+  T_reader_image reader_image{};
+  QByteArray last_encoding;
+  Texts texts;
 };
 
 TEST_F(EncodeSequenceTest, StoresPreamblesFromIndex9AndPostamblesFromIndex57) {
   const QByteArray bytes = Hex("00 2B F0 00 04 F0 00 28 F0");
   for (uint8_t slot = 0; slot < 6; ++slot) {
     SCOPED_TRACE(int{slot});
-    State().reader_image.fill(0xFF);
-    texts.texts[slot] = "<Tab>a<Enter>";
+    reader_image.fill(0xFF);
+    texts[slot] = "<Tab>a<Enter>";
     ASSERT_TRUE(EncodeSequence(texts, slot).Succeeded());
     const int start = slot < 3 ? 9 : 57;
     QByteArray expected(105, '\xFF');
     expected.replace(start, bytes.size(), bytes);
     EXPECT_EQ(HexOf(Image(0, 105)), HexOf(expected));
     EXPECT_EQ(HexOf(LastEncoding()), HexOf(bytes));
-    EXPECT_EQ(State().global_vars.index_transm_array, 1 + bytes.size());
   }
 }
 
@@ -162,14 +165,14 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
   for (const Case& c : cases) {
     SCOPED_TRACE(int{c.slot});
     ui.messages.clear();
-    State().reader_image.fill(0xFF);
-    texts.texts[c.slot] = Repeated("<Enter>", 10) + Repeated("<delay>", 2);
+    reader_image.fill(0xFF);
+    texts[c.slot] = Repeated("<Enter>", 10) + Repeated("<delay>", 2);
     ASSERT_TRUE(EncodeSequence(texts, c.slot).Succeeded());
     EXPECT_EQ(HexOf(Image(c.start, 32)), HexOf(Hex("00 28 F0").repeated(10) + Hex("66 66")));
     EXPECT_EQ(HexOf(Image(c.start + 32, 16)), HexOf(QByteArray(16, '\xFF')));
 
-    State().reader_image.fill(0xFF);
-    texts.texts[c.slot] = Repeated("<Enter>", 11);
+    reader_image.fill(0xFF);
+    texts[c.slot] = Repeated("<Enter>", 11);
     const SequenceOutcome refused = EncodeSequence(texts, c.slot);
     EXPECT_EQ(refused.status, SequenceStatus::TooLong);
     EXPECT_EQ(refused.message, c.message);
@@ -182,9 +185,9 @@ TEST_F(EncodeSequenceTest, ThirtyTwoBytesFitAndThirtyThreeAreRefusedWithTheSlots
 }
 
 TEST_F(EncodeSequenceTest, StoresTheSameBytesAsTheTextEncoding) {
-  texts.texts[1] = QStringLiteral("\u05D0<Enter><Insert>");
+  texts[1] = QStringLiteral("\u05D0<Enter><Insert>");
   ASSERT_TRUE(EncodeSequence(texts, 1).Succeeded());
-  const QByteArray bytes = EncodeSequenceText(texts.texts[1]);
+  const QByteArray bytes = EncodeSequenceText(texts[1]);
   EXPECT_EQ(HexOf(bytes), HexOf(Hex("F0 00 28 F0 F0")));
   EXPECT_EQ(HexOf(Image(9, bytes.size())), HexOf(bytes));
 }
@@ -197,11 +200,14 @@ TEST_F(EncodeSequenceTest, AnEmptyTextStoresNothing) {
 }
 
 TEST_F(EncodeSequenceTest, ASlotOutsideTheSixReadsAndStoresNothing) {
-  texts.texts[1] = "<Enter>";
+  texts[1] = "<Enter>";
   ASSERT_TRUE(EncodeSequence(texts, 1).Succeeded());
-  EXPECT_EQ(EncodeSequence(texts, 6).status, SequenceStatus::NoSuchSlot);
+  const QByteArray image = Image(0, 105);
+  const EncodedSequence outside = ::EncodeSequence("<Enter>", 6);
+  EXPECT_EQ(outside.outcome.status, SequenceStatus::NoSuchSlot);
+  EXPECT_TRUE(outside.str_usb_result.isEmpty());
   EXPECT_EQ(HexOf(LastEncoding()), HexOf(Hex("00 28 F0")));
-  EXPECT_EQ(State().global_vars.index_transm_array, 4);
+  EXPECT_EQ(HexOf(Image(0, 105)), HexOf(image));
 }
 
 }  // namespace

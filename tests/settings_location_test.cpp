@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
@@ -83,22 +84,24 @@ TEST_F(SettingsLocationTest, AnEarlierFileInTheConfigurationFolderIsTakenOverOnc
 
 TEST_F(SettingsLocationTest, ASetupFileNameWithoutAFolderIsFoundInTheSetupFolder) {
   ASSERT_TRUE(QDir().mkpath(Path("setups")));
-  State().setup_folder = Path("setups");
+  auto owned = std::make_unique<SetupRecords>();
+  SetupRecords& records = *owned;
+  records.setup_folder = Path("setups");
 
-  StringToShortStr(kDefaultSetupFileName, State().general_settings.setup_file_name);
-  EXPECT_EQ(LoadSetupFile().status, FileStatus::DefaultsWritten);
+  StringToShortStr(kDefaultSetupFileName, records.general_settings.setup_file_name);
+  EXPECT_EQ(LoadSetupFile(records).status, FileStatus::DefaultsWritten);
   EXPECT_EQ(ReadAll(Path("setups/default.stp")).size(), 10001) << "created there";
   EXPECT_FALSE(QFile::exists(QDir::current().filePath("default.stp")));
 
-  State().setup_data.max_chars = 20;
-  ASSERT_TRUE(SaveSetupFile().Succeeded());
-  State().setup_data.max_chars = 37;
-  EXPECT_TRUE(LoadSetupFile().Succeeded());
-  EXPECT_EQ(State().setup_data.max_chars, 20) << "saved and loaded there";
+  records.setup_data.max_chars = 20;
+  ASSERT_TRUE(SaveSetupFile(records).Succeeded());
+  records.setup_data.max_chars = 37;
+  EXPECT_TRUE(LoadSetupFile(records).Succeeded());
+  EXPECT_EQ(records.setup_data.max_chars, 20) << "saved and loaded there";
 
   // A name with a folder means that folder.
-  StringToShortStr(Path("shop.stp"), State().general_settings.setup_file_name);
-  ASSERT_TRUE(SaveSetupFile().Succeeded());
+  StringToShortStr(Path("shop.stp"), records.general_settings.setup_file_name);
+  ASSERT_TRUE(SaveSetupFile(records).Succeeded());
   EXPECT_TRUE(QFile::exists(Path("shop.stp")));
   EXPECT_FALSE(QFile::exists(Path("setups/shop.stp")));
 }

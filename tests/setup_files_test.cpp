@@ -24,18 +24,21 @@ QByteArray BytesOf(const T_setup_data& record) {
   return QByteArray(reinterpret_cast<const char*>(&record), sizeof record);
 }
 
-QString SlotText(int slot) { return ShortStrToString(State().setup_data.sequences[slot].text); }
-
 class SetupFilesTest : public StateFixture {
  protected:
   void UseSetupFile(const QString& name) {
-    StringToShortStr(Path(name), State().general_settings.setup_file_name);
+    StringToShortStr(Path(name), records.general_settings.setup_file_name);
   }
+  QString SlotText(int slot) const {
+    return ShortStrToString(records.setup_data.sequences[slot].text);
+  }
+
+  SetupRecords records;
 };
 
 TEST_F(SetupFilesTest, MissingSetupFileIsCreatedWithTheDefaultsLayout) {
   UseSetupFile("new.stp");
-  const FileOutcome loaded = LoadSetupFile();
+  const FileOutcome loaded = LoadSetupFile(records);
   EXPECT_EQ(loaded.status, FileStatus::DefaultsWritten);
   EXPECT_TRUE(loaded.message.isEmpty());
 
@@ -53,8 +56,8 @@ TEST_F(SetupFilesTest, MissingSetupFileIsCreatedWithTheDefaultsLayout) {
 }
 
 TEST_F(SetupFilesTest, MissingGeneralSettingsFileIsCreatedWithTheDefaultsLayout) {
-  State().global_vars.general_settings_file_path_name = Path("setup.INI");
-  const FileOutcome loaded = LoadGeneralSettings();
+  records.global_vars.general_settings_file_path_name = Path("setup.INI");
+  const FileOutcome loaded = LoadGeneralSettings(records);
   EXPECT_EQ(loaded.status, FileStatus::Done);
   EXPECT_TRUE(loaded.message.isEmpty());
 
@@ -70,27 +73,27 @@ TEST_F(SetupFilesTest, MissingGeneralSettingsFileIsCreatedWithTheDefaultsLayout)
 
 TEST_F(SetupFilesTest, GeneralSettingsFileOfAnyContentAndFullLengthIsTakenAsItIs) {
   const QString path = Path("setup.INI");
-  State().global_vars.general_settings_file_path_name = path;
+  records.global_vars.general_settings_file_path_name = path;
   for (int size : {10000, 10500}) {
     QByteArray content(size, 'x');
     content[258] = 5;
     WriteAll(path, content);
-    EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Done);
-    EXPECT_EQ(CurrentSetupFileName(), "xxxxx") << size;
+    EXPECT_EQ(LoadGeneralSettings(records).status, FileStatus::Done);
+    EXPECT_EQ(CurrentSetupFileName(records), "xxxxx") << size;
     EXPECT_EQ(ReadAll(path), content) << "an accepted file is not rewritten";
   }
 }
 
 TEST_F(SetupFilesTest, ShortGeneralSettingsFileIsReplacedByTheDefaults) {
   const QString path = Path("setup.INI");
-  State().global_vars.general_settings_file_path_name = path;
+  records.global_vars.general_settings_file_path_name = path;
   WriteAll(path, QByteArray(9999, 'x'));
 
-  const FileOutcome loaded = LoadGeneralSettings();
+  const FileOutcome loaded = LoadGeneralSettings(records);
 
   EXPECT_EQ(loaded.status, FileStatus::Rejected);
   EXPECT_EQ(loaded.message, "Old MCR definitions file. Started with default");
-  EXPECT_EQ(CurrentSetupFileName(), "default.stp");
+  EXPECT_EQ(CurrentSetupFileName(records), "default.stp");
   EXPECT_EQ(ReadAll(path).size(), 10000);
   EXPECT_EQ(ReadAll(path).mid(258, 12), QByteArray("\x0b"
                                                    "default.stp"));
@@ -116,17 +119,17 @@ TEST_P(SetupFileCheckTest, AcceptsOnlyFullFilesWhoseComparedVersionIsExactly100)
   WriteAll(Path("crafted.stp"), file);
   UseSetupFile("crafted.stp");
 
-  const FileOutcome loaded = LoadSetupFile();
+  const FileOutcome loaded = LoadSetupFile(records);
 
   EXPECT_EQ(loaded.Succeeded(), c.accepted);
   if (c.accepted) {
     EXPECT_TRUE(loaded.message.isEmpty());
-    EXPECT_EQ(BytesOf(State().setup_data), file.left(10001)) << "spare bytes and fill included";
+    EXPECT_EQ(BytesOf(records.setup_data), file.left(10001)) << "spare bytes and fill included";
   } else {
     EXPECT_EQ(loaded.status, FileStatus::Rejected);
     EXPECT_EQ(loaded.message, "Old setup file. Started with default");
-    EXPECT_EQ(State().setup_data.track2, 1);
-    EXPECT_EQ(State().setup_data.max_chars, 37);
+    EXPECT_EQ(records.setup_data.track2, 1);
+    EXPECT_EQ(records.setup_data.max_chars, 37);
     EXPECT_EQ(SlotText(1), "");
     EXPECT_EQ(ReadAll(Path("crafted.stp")), file) << "a rejected file is left on disk as it was";
   }
@@ -148,9 +151,9 @@ TEST_F(SetupFilesTest, SaveAfterLoadWritesEveryByteBackUnchanged) {
   const QByteArray file = CraftedSetupFile();
   WriteAll(Path("keep.stp"), file);
   UseSetupFile("keep.stp");
-  ASSERT_TRUE(LoadSetupFile().Succeeded());
+  ASSERT_TRUE(LoadSetupFile(records).Succeeded());
 
-  ASSERT_TRUE(SaveSetupFile().Succeeded());
+  ASSERT_TRUE(SaveSetupFile(records).Succeeded());
 
   EXPECT_EQ(ReadAll(Path("keep.stp")), file);
 }
@@ -159,23 +162,23 @@ TEST_F(SetupFilesTest, RejectedOpenChangesNeitherRecordNorName) {
   const QByteArray good = CraftedSetupFile();
   WriteAll(Path("good.stp"), good);
   WriteAll(Path("old.stp"), good.left(10000));
-  ASSERT_TRUE(OpenSetupFile(Path("good.stp")).Succeeded());
+  ASSERT_TRUE(OpenSetupFile(records, Path("good.stp")).Succeeded());
 
-  const FileOutcome opened = OpenSetupFile(Path("old.stp"));
+  const FileOutcome opened = OpenSetupFile(records, Path("old.stp"));
 
   EXPECT_EQ(opened.status, FileStatus::Rejected);
   EXPECT_EQ(opened.message, "Old setup file. Started with default");
-  EXPECT_EQ(CurrentSetupFileName(), Path("good.stp"));
-  EXPECT_EQ(BytesOf(State().setup_data), good);
+  EXPECT_EQ(CurrentSetupFileName(records), Path("good.stp"));
+  EXPECT_EQ(BytesOf(records.setup_data), good);
 }
 
 TEST_F(SetupFilesTest, OpenOfAMissingFileTellsTheReasonAndChangesNothing) {
   UseSetupFile("current.stp");
-  const FileOutcome opened = OpenSetupFile(Path("gone.stp"));
+  const FileOutcome opened = OpenSetupFile(records, Path("gone.stp"));
   EXPECT_EQ(opened.status, FileStatus::Refused);
   EXPECT_EQ(opened.message,
             QStringLiteral("Cannot open \"%1\": No such file").arg(Path("gone.stp")));
-  EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+  EXPECT_EQ(CurrentSetupFileName(records), Path("current.stp"));
   EXPECT_FALSE(QFile::exists(Path("gone.stp")));
 }
 
@@ -184,31 +187,32 @@ TEST_F(SetupFilesTest, NamesTheSettingsFileCannotHoldAreRefusedBeforeAnythingCha
   const QString unmappable = Path("caf\u00e9.stp");
   const QString too_long = Path(QString(250, u'n') + ".stp");
   for (const QString& name : {unmappable, too_long}) {
-    for (const FileOutcome& refused : {SaveSetupFileAs(name), OpenSetupFile(name)}) {
+    for (const FileOutcome& refused :
+         {SaveSetupFileAs(records, name), OpenSetupFile(records, name)}) {
       EXPECT_EQ(refused.status, FileStatus::UnfitName);
       EXPECT_TRUE(refused.message.contains("cannot be kept as the current setup file"));
     }
-    EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+    EXPECT_EQ(CurrentSetupFileName(records), Path("current.stp"));
     EXPECT_FALSE(QFile::exists(name));
   }
 }
 
 TEST_F(SetupFilesTest, HebrewFileNamesAreKept) {
   const QString name = Path(QString::fromUtf8("בחר.stp"));
-  ASSERT_TRUE(SaveSetupFileAs(name).Succeeded());
-  EXPECT_EQ(CurrentSetupFileName(), name);
+  ASSERT_TRUE(SaveSetupFileAs(records, name).Succeeded());
+  EXPECT_EQ(CurrentSetupFileName(records), name);
   EXPECT_EQ(ReadAll(name).size(), 10001);
 }
 
 TEST_F(SetupFilesTest, FailedSaveAsKeepsThePreviousNameAndTellsTheReason) {
   UseSetupFile("current.stp");
   WriteAll(Path("plain-file"), "x");
-  const FileOutcome saved = SaveSetupFileAs(Path("plain-file/inside.stp"));
+  const FileOutcome saved = SaveSetupFileAs(records, Path("plain-file/inside.stp"));
   EXPECT_EQ(saved.status, FileStatus::Refused);
   EXPECT_TRUE(saved.message.startsWith(
       QStringLiteral("Cannot create \"%1\": ").arg(Path("plain-file/inside.stp"))))
       << saved.message.toStdString();
-  EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
+  EXPECT_EQ(CurrentSetupFileName(records), Path("current.stp"));
 }
 
 TEST(ShortStringTest, ConvertsThroughCodePage1255AndCutsAt255Bytes) {
@@ -247,21 +251,21 @@ TEST_F(SetupFilesTest, FilesThatAreNotRegularFilesAreRefusedAtOnce) {
       {"/dev/null", "a device"},
   };
   UseSetupFile("current.stp");
-  const QByteArray record = BytesOf(State().setup_data);
+  const QByteArray record = BytesOf(records.setup_data);
   for (const auto& [path, kind] : cases) {
     SCOPED_TRACE(path.toStdString());
     const QString reason =
         QStringLiteral("Cannot open \"%1\": it is %2, not a regular file").arg(path, kind);
     T_setup_data read{};
-    for (const FileOutcome& refused : {ReadSetupFile(path, read), OpenSetupFile(path)}) {
+    for (const FileOutcome& refused : {ReadSetupFile(path, read), OpenSetupFile(records, path)}) {
       EXPECT_EQ(refused.status, FileStatus::Refused);
       EXPECT_EQ(refused.message, reason);
     }
-    EXPECT_EQ(CurrentSetupFileName(), Path("current.stp"));
-    EXPECT_EQ(BytesOf(State().setup_data), record);
+    EXPECT_EQ(CurrentSetupFileName(records), Path("current.stp"));
+    EXPECT_EQ(BytesOf(records.setup_data), record);
   }
-  State().global_vars.general_settings_file_path_name = Path("pipe.stp");
-  EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Refused);
+  records.global_vars.general_settings_file_path_name = Path("pipe.stp");
+  EXPECT_EQ(LoadGeneralSettings(records).status, FileStatus::Refused);
 }
 
 // Saves that cannot write every byte: the previous file must stay byte for byte, nothing else may
@@ -271,7 +275,7 @@ class FailedWriteTest : public SetupFilesTest {
   struct Kind {
     const char* what;
     QString file_name;
-    std::function<FileOutcome()> save;
+    std::function<FileOutcome(const SetupRecords&)> save;
     FileStatus status;
     qint64 record_size;
   };
@@ -287,10 +291,11 @@ class FailedWriteTest : public SetupFilesTest {
 
   static QList<Kind> Kinds() {
     return {
-        {"setup file", "shop.stp", [] { return SaveSetupFile(); }, FileStatus::ShortWrite,
-         qint64{sizeof(T_setup_data)}},
-        {"general settings", "kardivo-setup.INI", [] { return SaveGeneralSettings(); },
-         FileStatus::Refused, qint64{sizeof(T_general_settings)}},
+        {"setup file", "shop.stp", [](const SetupRecords& r) { return SaveSetupFile(r); },
+         FileStatus::ShortWrite, qint64{sizeof(T_setup_data)}},
+        {"general settings", "kardivo-setup.INI",
+         [](const SetupRecords& r) { return SaveGeneralSettings(r); }, FileStatus::Refused,
+         qint64{sizeof(T_general_settings)}},
     };
   }
 
@@ -303,10 +308,10 @@ class FailedWriteTest : public SetupFilesTest {
   }
 
   // Points the program at the file, which holds other bytes than those a save writes.
-  static QByteArray UsePreviousFile(const QString& path) {
+  QByteArray UsePreviousFile(const QString& path) {
     QByteArray previous = CraftedSetupFile();
-    StringToShortStr(path, State().general_settings.setup_file_name);
-    State().global_vars.general_settings_file_path_name = path;
+    StringToShortStr(path, records.general_settings.setup_file_name);
+    records.global_vars.general_settings_file_path_name = path;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(previous) != previous.size() ||
         !file.flush())
@@ -362,7 +367,7 @@ TEST_F(FailedWriteTest, AFileThatCannotGrowLeavesThePreviousFileAndIsTold) {
       ASSERT_FALSE(previous.isEmpty());
       const Report report = Decode(RunInChild([&] {
         if (!LimitFileSize(limit)) return NotRun(QStringLiteral("no file-size limit"));
-        return Encode(kind.save(), path);
+        return Encode(kind.save(records), path);
       }));
       ASSERT_TRUE(report.not_run.isEmpty()) << report.not_run.toStdString();
       ExpectFailedAndUntouched(report, kind, path, previous, {kind.file_name});
@@ -388,7 +393,7 @@ TEST_F(FailedWriteTest, AFullDiskLeavesThePreviousFileAndIsTold) {
       if (UsePreviousFile(path).isEmpty())
         return NotRun(QStringLiteral("no previous file on the tmpfs"));
       if (const QString why = FillToTheBrim(mount_point); !why.isEmpty()) return NotRun(why);
-      return Encode(kind.save(), path);
+      return Encode(kind.save(records), path);
     }));
     if (report.not_run.startsWith(kMountRefused)) {
       GTEST_SKIP() << "a tmpfs needs root: " << report.not_run.toStdString();
@@ -424,17 +429,17 @@ TEST_F(SetupFilesTest, SavesCreateNothingThroughALinkAndReplaceOnlyRegularFiles)
     if (c.name == "theirs.stp" && !other_owner) continue;  // Only root can give a link away.
     SCOPED_TRACE(c.name.toStdString());
     UseSetupFile(c.name);
-    State().global_vars.general_settings_file_path_name = Path(c.name);
-    for (const FileOutcome& refused : {SaveSetupFile(), SaveGeneralSettings()}) {
+    records.global_vars.general_settings_file_path_name = Path(c.name);
+    for (const FileOutcome& refused : {SaveSetupFile(records), SaveGeneralSettings(records)}) {
       EXPECT_EQ(refused.status, FileStatus::Refused);
       EXPECT_TRUE(refused.message.contains(c.reason)) << refused.message.toStdString();
     }
   }
   // At start-up a missing file is created with the defaults: not through a link.
   UseSetupFile("dangling.stp");
-  State().global_vars.general_settings_file_path_name = Path("dangling.stp");
-  EXPECT_EQ(LoadSetupFile().status, FileStatus::Refused);
-  EXPECT_EQ(LoadGeneralSettings().status, FileStatus::Refused);
+  records.global_vars.general_settings_file_path_name = Path("dangling.stp");
+  EXPECT_EQ(LoadSetupFile(records).status, FileStatus::Refused);
+  EXPECT_EQ(LoadGeneralSettings(records).status, FileStatus::Refused);
   EXPECT_FALSE(QFileInfo::exists(Path("victim"))) << "nothing created through the link";
   EXPECT_TRUE(QFileInfo(Path("dangling.stp")).isSymLink());
   EXPECT_EQ(ReadAll(Path("theirs-target")), "theirs");
@@ -450,13 +455,13 @@ TEST_F(SetupFilesTest, ASaveThroughTheUsersOwnLinkReplacesTheFileItLeadsTo) {
   WriteAll(Path("elsewhere/shop.stp"), CraftedSetupFile());
   ASSERT_TRUE(QFile::link(Path("elsewhere/shop.stp"), Path("shop.stp")));
   UseSetupFile("shop.stp");
-  ASSERT_TRUE(LoadSetupFile().Succeeded());
-  State().setup_data.max_chars = 20;
+  ASSERT_TRUE(LoadSetupFile(records).Succeeded());
+  records.setup_data.max_chars = 20;
 
-  ASSERT_TRUE(SaveSetupFile().Succeeded());
+  ASSERT_TRUE(SaveSetupFile(records).Succeeded());
 
   EXPECT_TRUE(QFileInfo(Path("shop.stp")).isSymLink());
-  EXPECT_EQ(ReadAll(Path("elsewhere/shop.stp")), BytesOf(State().setup_data));
+  EXPECT_EQ(ReadAll(Path("elsewhere/shop.stp")), BytesOf(records.setup_data));
   EXPECT_EQ(QDir(Path("elsewhere")).entryList(QDir::Files | QDir::Hidden), QStringList{"shop.stp"});
 }
 

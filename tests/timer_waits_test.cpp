@@ -13,7 +13,8 @@ namespace {
 
 class TimerWaitsTest : public StateFixture {
  protected:
-  bool& Closing() { return State().global_vars.f_do_close_app; }
+  bool& Closing() { return f_do_close_app; }
+  bool f_do_close_app = false;
   TimerWaits waits;
   QElapsedTimer wall;
 };
@@ -41,7 +42,7 @@ TEST_F(TimerWaitsTest, TimedWaitLastsItsLengthRunsOtherHandlersAndLeavesTheProce
 TEST_F(TimerWaitsTest, WaitUnlessClosingEndsWhenAHandlerAsksToClose) {
   QTimer::singleShot(20, [this] { Closing() = true; });
   wall.start();
-  waits.WaitUnlessClosing(800);
+  waits.WaitUnlessClosing(800, f_do_close_app);
   EXPECT_TRUE(Closing());
   EXPECT_LT(wall.elapsed(), 600);
 }
@@ -50,8 +51,19 @@ TEST_F(TimerWaitsTest, WaitUnlessClosingReturnsAtOnceWhenAlreadyClosing) {
   Closing() = true;
   bool handler_ran = false;
   QTimer::singleShot(0, [&handler_ran] { handler_ran = true; });
-  waits.WaitUnlessClosing(800);
+  waits.WaitUnlessClosing(800, f_do_close_app);
   EXPECT_FALSE(handler_ran);
+}
+
+TEST_F(TimerWaitsTest, TheSettlePauseEndsAtOnceWhenTheLinksAbortIsRequested) {
+  ReaderLink link{ui, waits};
+  link.f_do_close_app = true;
+  bool handler_ran = false;
+  QTimer::singleShot(0, [&handler_ran] { handler_ran = true; });
+  wall.start();
+  WaitSettle(link);
+  EXPECT_FALSE(handler_ran);
+  EXPECT_LT(wall.elapsed(), 600);
 }
 
 TEST_F(TimerWaitsTest, Timer1TimerSwitchesTheTimerOff) {

@@ -111,7 +111,8 @@ class TransactionsTest : public StateFixture {
     ui.SetStatusVisible(true);
     ui.status_changes.clear();
   }
-  uint8_t LastUsbError() const { return State().global_vars.last_usb_error; }
+  // The status the last transaction returned.
+  uint8_t LastUsbError() const { return last.status; }
 
   QStringList log;
   RecordingWaits waits{log};
@@ -182,7 +183,7 @@ TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
   T_reader_image memory{};
   memory[kReadAddress] = kStoredValue;
   reader->SetMemory(memory);
-  State().global_vars.f_do_close_app = c.closing;
+  link->f_do_close_app = c.closing;
   ShowStatusWindow();
 
   uint8_t value = 0xEE;
@@ -190,7 +191,6 @@ TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
 
   const uint8_t address = c.read ? kReadAddress : kWriteAddress;
   EXPECT_EQ(ok, c.status == 0);
-  EXPECT_EQ(LastUsbError(), c.status);
   EXPECT_EQ(last.status, c.status);
   EXPECT_EQ(last.message, c.message);
   if (c.message.isEmpty()) {
@@ -296,7 +296,7 @@ TEST_F(TransactionsTest, TenStaleReportsGiveNoReplyForTheAddress) {
 }
 
 TEST_F(TransactionsTest, WaitSettleAsksForEightHundredMilliseconds) {
-  WaitSettle(waits);
+  WaitSettle(*link);
   EXPECT_EQ(log, QStringList{QStringLiteral("settle 800")});
 }
 
@@ -304,7 +304,7 @@ TEST_F(TransactionsTest, WaitSettleAsksForEightHundredMilliseconds) {
 
 TEST_F(TransactionsTest, CloseRequestedBeforeStillSendsAndWaitsButNeverPolls) {
   Attach();
-  State().global_vars.f_do_close_app = true;
+  link->f_do_close_app = true;
   EXPECT_FALSE(Write(3, 0x10));
   EXPECT_EQ(log, (QStringList{"events", "set 00 57 03 10 44", "wait 100"}));
   EXPECT_EQ(LastUsbError(), kUsbUserAbort);
@@ -313,8 +313,8 @@ TEST_F(TransactionsTest, CloseRequestedBeforeStillSendsAndWaitsButNeverPolls) {
 
 TEST_F(TransactionsTest, CloseRequestedDuringPollsEndsAtTheNextPoll) {
   Attach({{Kind::Slow, 0}});
-  waits.on_wait = [](int n) {
-    if (n == 2) State().global_vars.f_do_close_app = true;
+  waits.on_wait = [this](int n) {
+    if (n == 2) link->f_do_close_app = true;
   };
   EXPECT_FALSE(Write(3, 0x10));
   EXPECT_EQ(log,

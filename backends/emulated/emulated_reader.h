@@ -8,6 +8,7 @@
 
 #include "backends/emulated/emulated_fault.h"
 #include "device/hid_device.h"
+#include "protocol/reader_frame.h"
 
 class EmulatedReaderCore;
 

@@ -9,7 +9,6 @@
 
 #include "backends/emulated/emulated_fault.h"
 #include "protocol/reader_frame.h"
-#include "setup/program_state.h"
 
 // One feature report that crossed the wire: set (a frame the reader took) or got (its report
 // read back).

@@ -6,7 +6,6 @@
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/kardivo.h"
-#include "setup/program_state.h"
 #include "tests/support/cli_run.h"
 #include "tests/support/recording_waits.h"
 
@@ -27,7 +26,6 @@ class CapturedOutput : public CliOutput {
 inline CliRun KardivoHere(const QStringList& args, QStringList* waits = nullptr) {
   QStringList ignored;
   RecordingWaits recording(waits != nullptr ? *waits : ignored);
-  ResetProgramState();
   CapturedOutput output;
   CliContext context{output, recording, SystemDevices::Ignored};
   const int status = RunKardivo(args, context);

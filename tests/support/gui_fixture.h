@@ -10,7 +10,6 @@
 #include "app/application_windows.h"
 #include "app/main_window.h"
 #include "protocol/timer_waits.h"
-#include "setup/program_state.h"
 #include "tests/support/fake_ui.h"
 #include "ui_settings.h"
 
@@ -37,12 +36,10 @@ class GuiFixture : public ::testing::Test {
     ASSERT_TRUE(QDir().mkpath(WorkingFolder()));
     previous_dir = QDir::currentPath();
     QDir::setCurrent(WorkingFolder());
-    ResetProgramState();
   }
 
   void TearDown() override {
     windows.reset();
-    ResetProgramState();
     QDir::setCurrent(previous_dir);
     if (previous_config_home.isEmpty())
       qunsetenv("XDG_CONFIG_HOME");

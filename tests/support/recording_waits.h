@@ -16,7 +16,7 @@ class RecordingWaits : public Waits {
     ++count_;
     if (on_wait) on_wait(count_);
   }
-  void WaitUnlessClosing(int milliseconds) override {
+  void WaitUnlessClosing(int milliseconds, const bool& /*f_do_close_app*/) override {
     log_ << QStringLiteral("settle %1").arg(milliseconds);
     if (on_settle) on_settle();
   }

@@ -4,17 +4,12 @@
 
 #include <QTemporaryDir>
 
-#include "setup/program_state.h"
 #include "tests/support/fake_ui.h"
 
-// Fresh program-wide state, the recording user interface, and a scratch folder.
+// The recording user interface and a scratch folder.
 class StateFixture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetProgramState();
-    ASSERT_TRUE(dir.isValid());
-  }
-  void TearDown() override { ResetProgramState(); }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString Path(const QString& name) const { return dir.filePath(name); }
 
   FakeUi ui;
