@@ -20,9 +20,7 @@ class KeyTestWindowTest : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Start();
-    Main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    ASSERT_NO_FATAL_FAILURE(StartShown());
   }
 
   TformTestKeys& TestKeys() { return own_window != nullptr ? *own_window : *windows->formTestKeys; }

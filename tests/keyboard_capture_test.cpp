@@ -27,9 +27,7 @@ class KeyboardCaptureTest : public GuiFixture {
  protected:
   void SetUp() override {
     GuiFixture::SetUp();
-    Start();
-    Main().show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+    ASSERT_NO_FATAL_FAILURE(StartShown());
     window = Main().windowHandle();
   }
 

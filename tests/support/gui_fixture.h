@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "app/application_windows.h"
@@ -52,6 +53,13 @@ class GuiFixture : public ::testing::Test {
     windows = std::make_unique<ApplicationWindows>(
         program_file, window_user != nullptr ? *window_user : ui,
         window_waits != nullptr ? *window_waits : RealWaits());
+  }
+
+  // Starts the run and shows the main window, active, as the user first sees it.
+  void StartShown() {
+    Start();
+    Main().show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
   }
 
   QString ProgramFile() const { return dir.filePath("bin/kardivo-setup"); }
