@@ -21,11 +21,13 @@
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
 #include "keyboard/byte_budget.h"
+#include "keyboard/typing_preview.h"
 #include "protocol/programming.h"
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "testkeys/tstkeys.h"
+#include "typing/layout_choices.h"
 #include "ui_settings.h"
 
 TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Waits& waits,
@@ -50,6 +52,9 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this, *records_);
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
+  new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},
+                    {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->cbTypedLayout,
+                    DesktopLayout());
   ConnectMenu();
   InitReaderProgramming();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);

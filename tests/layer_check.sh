@@ -12,19 +12,20 @@ table='
 core:
 setup: core
 keys: core setup
+typing: core setup keys
 device: core
 protocol: core setup keys device
 backends/hidraw: core device
 backends/emulated: core device protocol/reader_frame.h
 startup: core device backends/hidraw backends/emulated
-keyboard: core setup keys
-testkeys: core setup keys keyboard
-app: core setup keys device protocol backends/emulated startup keyboard testkeys
-cli: core setup keys device protocol backends/emulated startup
+keyboard: core setup keys typing
+testkeys: core setup keys typing keyboard
+app: core setup keys typing device protocol backends/emulated startup keyboard testkeys
+cli: core setup keys typing device protocol backends/emulated startup
 virtual_reader: core backends/emulated protocol/reader_frame.h
 '
 # The layers without windows: Qt Core is the only Qt module they may use.
-non_window='core setup keys device protocol backends/hidraw backends/emulated startup cli virtual_reader'
+non_window='core setup keys typing device protocol backends/hidraw backends/emulated startup cli virtual_reader'
 
 # Prints one line per offence in the tree at $1.
 offences() {

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QComboBox;
+class SequenceLabel;
+class TypedKeysLine;
+class TypingLayout;
+
+// Shows under each Track 2 sequence what its keys type on the keyboard layout chosen for the
+// receiving computer (the desktop's own first), and keeps the choice among the preferences.
+class TypingPreview : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Sequence {
+    SequenceLabel* text;
+    TypedKeysLine* types;
+  };
+  TypingPreview(Sequence preamble, Sequence postamble, QComboBox* layouts,
+                const QString& desktop_layout);
+  ~TypingPreview() override;
+
+ private:
+  void ChooseLayout(const QString& name);
+  void Update();
+
+  Sequence preamble_;
+  Sequence postamble_;
+  QComboBox* layouts_;
+  std::unique_ptr<TypingLayout> us_;
+  std::unique_ptr<TypingLayout> layout_;
+};

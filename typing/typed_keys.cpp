@@ -1,0 +1,109 @@
+#include "typing/typed_keys.h"
+
+#include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <cstdint>
+
+#include "keys/key_table.h"
+#include "typing/typing_layout.h"
+
+namespace {
+
+constexpr uint8_t kDelayByte = 0x66;
+constexpr uint8_t kFirstModifierKey = 0xE0;
+constexpr uint8_t kLastModifierKey = 0xE2;
+constexpr char16_t kReturnSymbol = u'\u23CE';
+constexpr char16_t kTabSymbol = u'\u21E5';
+constexpr char16_t kSpaceSymbol = u'\u2423';
+
+// The reader's own name of the key, as its key table spells it.
+QString ReaderKeyName(uint8_t usage) {
+  for (uint8_t number = 1; number <= kKeyCount; ++number) {
+    const KeyEntry& entry = KeyTableEntry(number);
+    if (entry.code == usage && entry.shift == 0) return QString::fromLatin1(entry.name);
+  }
+  return QStringLiteral("0x") + QString::number(usage, 16).toUpper().rightJustified(2, u'0');
+}
+
+QString ModifierNames(uint8_t modifiers) {
+  QString names;
+  if ((modifiers & kReaderCtrl) != 0) names += QStringLiteral("Ctrl+");
+  if ((modifiers & kReaderAlt) != 0) names += QStringLiteral("Alt+");
+  if ((modifiers & kReaderShift) != 0) names += QStringLiteral("Shift+");
+  return names;
+}
+
+bool IsPrintable(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (c.category() == QChar::Other_Control) return false;
+  return true;
+}
+
+TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
+  if (usage >= kFirstModifierKey && usage <= kLastModifierKey) {
+    const uint8_t own = usage == kFirstModifierKey ? kReaderCtrl
+                        : usage == kLastModifierKey ? kReaderAlt
+                                                    : kReaderShift;
+    QString names = ModifierNames(modifiers & ~own);
+    return {u'[' + names + ReaderKeyName(usage) + u']', QString(), false};
+  }
+  const KeyResult result = layout.Press(usage, modifiers);
+  const bool shortcut = (modifiers & (kReaderCtrl | kReaderAlt)) != 0;
+  if (!shortcut) {
+    if (result.keysym == XKB_KEY_Return || result.keysym == XKB_KEY_KP_Enter)
+      return {QString(kReturnSymbol), QStringLiteral("\n"), false};
+    if (result.keysym == XKB_KEY_Tab) return {QString(kTabSymbol), QStringLiteral("\t"), false};
+    if (result.text == QStringLiteral(" "))
+      return {QString(kSpaceSymbol), QStringLiteral(" "), false};
+    if (IsPrintable(result.text)) return {result.text, result.text, false};
+  }
+  // A shortcut is named by what its key carries on this layout, Shift included in the character.
+  const KeyResult plain = shortcut ? layout.Press(usage, modifiers & kReaderShift) : result;
+  QString key;
+  uint8_t named_modifiers = modifiers;
+  if (plain.dead) {
+    key = plain.keysym_name;
+  } else if (IsPrintable(plain.text) && plain.text != QStringLiteral(" ")) {
+    key = plain.text;
+    named_modifiers &= ~kReaderShift;
+  } else {
+    key = ReaderKeyName(usage);
+  }
+  return {u'[' + ModifierNames(named_modifiers) + key + u']', QString(), false};
+}
+
+}  // namespace
+
+QList<TypedKey> TypedKeys(const QByteArray& encoded, const TypingLayout& layout,
+                          const TypingLayout& us) {
+  QList<TypedKey> keys;
+  qsizetype i = 0;
+  while (i < encoded.size()) {
+    const auto byte = static_cast<uint8_t>(encoded[i]);
+    if (byte == kKeySeparator || byte == kDelayByte) {
+      ++i;
+      continue;
+    }
+    if (i + 1 >= encoded.size()) break;
+    const auto usage = static_cast<uint8_t>(encoded[i + 1]);
+    TypedKey key = Press(layout, byte, usage);
+    key.us_shown = Press(us, byte, usage).shown;
+    key.differs = key.shown != key.us_shown;
+    keys << key;
+    i += 2;
+  }
+  return keys;
+}
+
+QString PreviewText(const QList<TypedKey>& keys) {
+  QString text;
+  for (const TypedKey& key : keys) text += key.shown;
+  return text;
+}
+
+QString TypedText(const QList<TypedKey>& keys) {
+  QString text;
+  for (const TypedKey& key : keys) text += key.typed;
+  return text;
+}
