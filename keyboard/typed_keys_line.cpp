@@ -28,10 +28,12 @@ void TypedKeysLine::SetKeys(const QList<TypedKey>& keys) {
     if (key.differs) differing << key.us_shown + QStringLiteral(" → ") + key.shown;
   }
   setAccessibleDescription(described);
-  setToolTip(differing.isEmpty()
-                 ? QString()
-                 : tr("Typed differently than on a US keyboard: %1")
-                       .arg(IsolatedText(differing.join(QStringLiteral(", ")))));
+  // Forced left to right, so that Hebrew letters read in the order they are typed.
+  QString tip = described.isEmpty() ? QString() : QChar(0x202D) + described + QChar(0x202C);
+  if (!differing.isEmpty())
+    tip += u'\n' + tr("Typed differently than on a US keyboard: %1")
+                       .arg(IsolatedText(differing.join(QStringLiteral(", "))));
+  setToolTip(tip);
   updateGeometry();
   update();
 }
@@ -64,10 +66,20 @@ void TypedKeysLine::paintEvent(QPaintEvent* /*event*/) {
   painter.setLayoutDirection(Qt::LeftToRight);
   QTextOption option(Qt::AlignCenter);
   option.setTextDirection(Qt::LeftToRight);
+  painter.setPen(palette().color(QPalette::WindowText));
   const QList<QRect> cells = Cells();
+  // Keys past the right edge are told by an ellipsis; the tooltip and the accessible description
+  // hold them all.
+  const bool all_fit = cells.isEmpty() || cells.last().right() < width();
+  const QString more(QChar(0x2026));
+  const int room = width() - fontMetrics().horizontalAdvance(more) - 2 * kCellPadding;
   for (qsizetype i = 0; i < keys_.size(); ++i) {
+    if (!all_fit && cells[i].right() > room) {
+      painter.drawText(QRect(cells[i].left(), 0, width() - cells[i].left(), height()), more,
+                       option);
+      break;
+    }
     if (keys_[i].differs) painter.fillRect(cells[i], MarkColour());
-    painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(cells[i], keys_[i].shown, option);
   }
 }

@@ -58,6 +58,37 @@ TEST_F(CliEncodeImageTest, EncodePrintsTheBytesOfOneText) {
   }
 }
 
+TEST_F(CliEncodeImageTest, EncodeWithALayoutShowsWhatTheKeysType) {
+  struct Case {
+    QStringList args;
+    QString out;
+  };
+  const Case cases[] = {
+      {{"encode", "--layout", "il", "a1<Enter>"},
+       QStringLiteral("00 04 F0 00 1E F0 00 28 F0\n9 bytes\ntypes on il: ש1⏎\n"
+                      "differs from us: a → ש\n")},
+      {{"encode", "--layout", "us", "<Tab>a<Esc>"},
+       QStringLiteral("00 2B F0 00 04 F0 00 29 F0\n9 bytes\ntypes on us: ⇥a[Esc]\n")},
+      {{"encode", "--json", "--layout", "de", "y<Tab><Enter>"},
+       QStringLiteral("{\"bytes\":\"00 1C F0 00 2B F0 00 28 F0\",\"differs\":[{\"shown\":\"z\","
+                      "\"us\":\"y\"}],\"fits\":true,\"layout\":\"de\",\"length\":9,"
+                      "\"preview\":\"z⇥⏎\",\"types\":\"z\\t\\n\"}\n")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CliRun run = KardivoHere(c.args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, c.out.toStdString());
+    EXPECT_EQ(run.err, "");
+  }
+  const CliRun unknown = KardivoHere({"encode", "--layout", "no-such", "a"});
+  EXPECT_EQ(unknown.exit_code, 1);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "kardivo encode: no keyboard layout \"no-such\" is known to xkb\n"
+            "Try 'kardivo encode --help'.\n");
+}
+
 TEST_F(CliEncodeImageTest, ASequenceOverTheReadersBytesFailsAlikeInEncodeAndImage) {
   const QString eleven_enters = QString("<Enter>").repeated(11);
   const CliRun encode = KardivoHere({"encode", "--json", eleven_enters});

@@ -33,6 +33,13 @@ QString ModifierNames(uint8_t modifiers) {
   return names;
 }
 
+TypedKey Shown(const QString& shown, const QString& typed) {
+  TypedKey key;
+  key.shown = shown;
+  key.typed = typed;
+  return key;
+}
+
 bool IsPrintable(const QString& text) {
   if (text.isEmpty()) return false;
   for (const QChar c : text)
@@ -46,17 +53,17 @@ TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
                         : usage == kLastModifierKey ? kReaderAlt
                                                     : kReaderShift;
     QString names = ModifierNames(modifiers & ~own);
-    return {u'[' + names + ReaderKeyName(usage) + u']', QString(), false};
+    return Shown(u'[' + names + ReaderKeyName(usage) + u']', QString());
   }
   const KeyResult result = layout.Press(usage, modifiers);
   const bool shortcut = (modifiers & (kReaderCtrl | kReaderAlt)) != 0;
   if (!shortcut) {
     if (result.keysym == XKB_KEY_Return || result.keysym == XKB_KEY_KP_Enter)
-      return {QString(kReturnSymbol), QStringLiteral("\n"), false};
-    if (result.keysym == XKB_KEY_Tab) return {QString(kTabSymbol), QStringLiteral("\t"), false};
+      return Shown(QString(kReturnSymbol), QStringLiteral("\n"));
+    if (result.keysym == XKB_KEY_Tab) return Shown(QString(kTabSymbol), QStringLiteral("\t"));
     if (result.text == QStringLiteral(" "))
-      return {QString(kSpaceSymbol), QStringLiteral(" "), false};
-    if (IsPrintable(result.text)) return {result.text, result.text, false};
+      return Shown(QString(kSpaceSymbol), QStringLiteral(" "));
+    if (IsPrintable(result.text)) return Shown(result.text, result.text);
   }
   // A shortcut is named by what its key carries on this layout, Shift included in the character.
   const KeyResult plain = shortcut ? layout.Press(usage, modifiers & kReaderShift) : result;
@@ -70,7 +77,7 @@ TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
   } else {
     key = ReaderKeyName(usage);
   }
-  return {u'[' + ModifierNames(named_modifiers) + key + u']', QString(), false};
+  return Shown(u'[' + ModifierNames(named_modifiers) + key + u']', QString());
 }
 
 }  // namespace
