@@ -53,7 +53,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},
-                    {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->cbTypedLayout,
+                    {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->btnTypedLayout,
                     DesktopLayout());
   ConnectMenu();
   InitReaderProgramming();

@@ -1,8 +1,10 @@
 #include "keyboard/typing_preview.h"
 
-#include <QComboBox>
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
 #include <QSettings>
-#include <algorithm>
+#include <QToolButton>
 
 #include "keyboard/sequence_label.h"
 #include "keyboard/typed_keys_line.h"
@@ -22,37 +24,48 @@ QSettings Preferences() {
 
 }  // namespace
 
-TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QComboBox* layouts,
+TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton* chooser,
                              const QString& desktop_layout)
-    : QObject(layouts),
+    : QObject(chooser),
       preamble_(preamble),
       postamble_(postamble),
-      layouts_(layouts),
+      chooser_(chooser),
+      choices_(new QActionGroup(this)),
       us_(std::make_unique<TypingLayout>(QStringLiteral("us"))) {
-  const QStringList choices = LayoutChoices(desktop_layout);
-  for (const QString& choice : choices) layouts_->addItem(choice, choice);
-  layouts_->setItemData(0, tr("The layout of this computer"), Qt::ToolTipRole);
-  const QString chosen = Preferences().value(kLayoutKey).toString();
-  layouts_->setCurrentIndex(std::max(0, layouts_->findData(chosen)));
-  layout_ = std::make_unique<TypingLayout>(layouts_->currentData().toString());
-  connect(layouts_, &QComboBox::currentIndexChanged, this,
-          [this] { ChooseLayout(layouts_->currentData().toString()); });
+  auto* menu = new QMenu(chooser_);
+  const QStringList layouts = LayoutChoices(desktop_layout);
+  const QString kept = Preferences().value(kLayoutKey).toString();
+  const QString chosen = layouts.contains(kept) ? kept : layouts.first();
+  for (const QString& layout : layouts) {
+    QAction* action = menu->addAction(layout == layouts.first()
+                                          ? tr("%1 (this computer)").arg(layout)
+                                          : layout);
+    action->setData(layout);
+    action->setCheckable(true);
+    action->setChecked(layout == chosen);
+    choices_->addAction(action);
+  }
+  chooser_->setMenu(menu);
+  connect(choices_, &QActionGroup::triggered, this,
+          [this](QAction* action) { ChooseLayout(action->data().toString(), true); });
   for (const Sequence& sequence : {preamble_, postamble_})
     connect(sequence.text, &SequenceLabel::sequenceChanged, this, &TypingPreview::Update);
-  Update();
+  ChooseLayout(chosen, false);
 }
 
 TypingPreview::~TypingPreview() = default;
 
-void TypingPreview::ChooseLayout(const QString& name) {
+void TypingPreview::ChooseLayout(const QString& name, bool keep) {
   layout_ = std::make_unique<TypingLayout>(name);
+  chooser_->setText(tr("Types on: %1").arg(name));
+  Update();
+  if (!keep) return;
   QSettings preferences = Preferences();
   preferences.setValue(kLayoutKey, name);
   preferences.sync();
   if (preferences.status() != QSettings::NoError)
     qWarning("Cannot keep the chosen keyboard layout in %s",
              qUtf8Printable(preferences.fileName()));
-  Update();
 }
 
 void TypingPreview::Update() {

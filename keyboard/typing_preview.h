@@ -4,13 +4,15 @@
 #include <QString>
 #include <memory>
 
-class QComboBox;
+class QActionGroup;
+class QToolButton;
 class SequenceLabel;
 class TypedKeysLine;
 class TypingLayout;
 
 // Shows under each Track 2 sequence what its keys type on the keyboard layout chosen for the
-// receiving computer (the desktop's own first), and keeps the choice among the preferences.
+// receiving computer with `chooser` (its menu lists the layouts, the desktop's own first), and
+// keeps the choice among the preferences.
 class TypingPreview : public QObject {
   Q_OBJECT
 
@@ -19,17 +21,18 @@ class TypingPreview : public QObject {
     SequenceLabel* text;
     TypedKeysLine* types;
   };
-  TypingPreview(Sequence preamble, Sequence postamble, QComboBox* layouts,
+  TypingPreview(Sequence preamble, Sequence postamble, QToolButton* chooser,
                 const QString& desktop_layout);
   ~TypingPreview() override;
 
  private:
-  void ChooseLayout(const QString& name);
+  void ChooseLayout(const QString& name, bool keep);
   void Update();
 
   Sequence preamble_;
   Sequence postamble_;
-  QComboBox* layouts_;
+  QToolButton* chooser_;
+  QActionGroup* choices_;
   std::unique_ptr<TypingLayout> us_;
   std::unique_ptr<TypingLayout> layout_;
 };

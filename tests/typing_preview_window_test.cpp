@@ -1,4 +1,6 @@
-#include <QComboBox>
+#include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QImage>
 #include <QPainter>
 #include <QScrollArea>
@@ -40,11 +42,16 @@ class TypingPreviewWindowTest : public GuiFixture {
     for (const TypedKey& key : line->Keys()) marks += key.differs ? u'd' : u'.';
     return marks;
   }
-  void Choose(const QString& layout) {
-    QComboBox* box = Controls().cbTypedLayout;
-    const int index = box->findData(layout);
-    ASSERT_GE(index, 0) << layout.toStdString();
-    box->setCurrentIndex(index);
+  QList<QAction*> Choices() { return Controls().btnTypedLayout->menu()->actions(); }
+  QAction* Choice(const QString& layout) {
+    for (QAction* action : Choices())
+      if (action->data().toString() == layout) return action;
+    return nullptr;
+  }
+  QString Chosen() {
+    for (QAction* action : Choices())
+      if (action->isChecked()) return action->data().toString();
+    return {};
   }
 
   QByteArray previous_layout;
@@ -53,10 +60,13 @@ class TypingPreviewWindowTest : public GuiFixture {
 TEST_F(TypingPreviewWindowTest, EachSequenceShowsWhatItTypesOnTheChosenLayout) {
   Start();
   auto& c = Controls();
-  EXPECT_EQ(c.cbTypedLayout->itemData(0).toString(), u"il"_qs) << "the desktop's layout first";
-  EXPECT_EQ(c.cbTypedLayout->currentData().toString(), u"il"_qs);
+  ASSERT_FALSE(Choices().isEmpty());
+  EXPECT_EQ(Choices().first()->data().toString(), u"il"_qs) << "the desktop's layout first";
+  EXPECT_EQ(Choices().first()->text(), u"il (this computer)"_qs);
+  EXPECT_EQ(Chosen(), u"il"_qs);
+  EXPECT_EQ(c.btnTypedLayout->text(), u"Types on: il"_qs);
   for (const char* layout : {"us", "de", "fr", "ru", "ar"})
-    EXPECT_GE(c.cbTypedLayout->findData(QString::fromLatin1(layout)), 0) << layout;
+    EXPECT_NE(Choice(QString::fromLatin1(layout)), nullptr) << layout;
 
   c.lblTrack2Preamble->SetSequence(QStringLiteral("ab<Enter>"));
   c.lblTrack2Postamble->SetSequence(QStringLiteral("<Tab>1<F5>"));
@@ -65,7 +75,9 @@ TEST_F(TypingPreviewWindowTest, EachSequenceShowsWhatItTypesOnTheChosenLayout) {
   EXPECT_EQ(Shown(c.typesTrack2Postamble), (QStringList{u"⇥"_qs, u"1"_qs, u"[F5]"_qs}));
   EXPECT_EQ(Marks(c.typesTrack2Postamble), u"..."_qs);
 
-  Choose(QStringLiteral("de"));
+  ASSERT_NE(Choice(QStringLiteral("de")), nullptr);
+  Choice(QStringLiteral("de"))->trigger();
+  EXPECT_EQ(c.btnTypedLayout->text(), u"Types on: de"_qs);
   c.lblTrack2Postamble->SetSequence(QStringLiteral("yz"));
   EXPECT_EQ(Shown(c.typesTrack2Preamble), (QStringList{u"a"_qs, u"b"_qs, u"⏎"_qs}));
   EXPECT_EQ(Marks(c.typesTrack2Preamble), u"..."_qs);
@@ -79,8 +91,8 @@ TEST_F(TypingPreviewWindowTest, EachSequenceShowsWhatItTypesOnTheChosenLayout) {
   EXPECT_TRUE(QFile::exists(dir.filePath("config/kardivo-setup/preferences.ini")));
   windows.reset();
   Start();
-  EXPECT_EQ(Controls().cbTypedLayout->currentData().toString(), u"de"_qs);
-  EXPECT_EQ(Controls().cbTypedLayout->itemData(0).toString(), u"il"_qs);
+  EXPECT_EQ(Chosen(), u"de"_qs);
+  EXPECT_EQ(Choices().first()->data().toString(), u"il"_qs);
 }
 
 TEST_F(TypingPreviewWindowTest, EachPreviewStandsUnderItsSequence) {
