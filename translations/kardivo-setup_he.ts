@@ -928,12 +928,42 @@
         <source>F&amp;ixed Setup</source>
         <translation>הגדרה קב&amp;ועה</translation>
     </message>
+    <message>
+        <source>What the Track 2 preamble types</source>
+        <translation>מה שהפריאמבל של מסלול 2 מקליד</translation>
+    </message>
+    <message>
+        <source>What the Track 2 postamble types</source>
+        <translation>מה שהפוסטאמבל של מסלול 2 מקליד</translation>
+    </message>
+    <message>
+        <source>The keyboard layout of the computer the reader types into</source>
+        <translation>פריסת המקלדת של המחשב שהקורא מקליד אליו</translation>
+    </message>
 </context>
 <context>
     <name>TouchKeyboard</name>
     <message>
         <source>%1 key</source>
         <translation>מקש %1</translation>
+    </message>
+</context>
+<context>
+    <name>TypedKeysLine</name>
+    <message>
+        <source>Typed differently than on a US keyboard: %1</source>
+        <translation>מוקלד אחרת מאשר במקלדת אמריקאית: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TypingPreview</name>
+    <message>
+        <source>%1 (this computer)</source>
+        <translation>%1 (מחשב זה)</translation>
+    </message>
+    <message>
+        <source>Types on: %1</source>
+        <translation>מקליד בפריסה: %1</translation>
     </message>
 </context>
 </TS>
