@@ -25,8 +25,8 @@ QJsonArray DifferingJson(const QList<TypedKey>& keys) {
   QJsonArray pairs;
   for (const TypedKey& key : keys)
     if (key.differs)
-      pairs.append(QJsonObject{{QStringLiteral("us"), key.us_shown},
-                               {QStringLiteral("shown"), key.shown}});
+      pairs.append(
+          QJsonObject{{QStringLiteral("us"), key.us_shown}, {QStringLiteral("shown"), key.shown}});
   return pairs;
 }
 
@@ -45,10 +45,11 @@ class EncodeCommand : public Command {
     Parser().addPositionalArgument(QStringLiteral("TEXT"),
                                    QStringLiteral("The sequence text, e.g. \"<Tab>a<Enter>\"."));
     AddSwitch(QStringLiteral("json"), QStringLiteral("Print one JSON object."));
-    AddValueOption(kLayoutOption,
-                   QStringLiteral("Also show what the keys type on the xkb keyboard layout L "
-                                  "(us, il, de, de(nodeadkeys), ...), marking what differs from us."),
-                   QStringLiteral("L"));
+    AddValueOption(
+        kLayoutOption,
+        QStringLiteral("Also show what the keys type on the xkb keyboard layout L "
+                       "(us, il, de, de(nodeadkeys), ...), marking what differs from us."),
+        QStringLiteral("L"));
   }
 
  protected:

@@ -37,9 +37,8 @@ TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton*
   const QString kept = Preferences().value(kLayoutKey).toString();
   const QString chosen = layouts.contains(kept) ? kept : layouts.first();
   for (const QString& layout : layouts) {
-    QAction* action = menu->addAction(layout == layouts.first()
-                                          ? tr("%1 (this computer)").arg(layout)
-                                          : layout);
+    QAction* action =
+        menu->addAction(layout == layouts.first() ? tr("%1 (this computer)").arg(layout) : layout);
     action->setData(layout);
     action->setCheckable(true);
     action->setChecked(layout == chosen);

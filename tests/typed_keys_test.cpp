@@ -48,22 +48,22 @@ TEST_P(TypedPreviewTest, ShowsWhatTheKeysTypeOnTheLayout) {
 // of the US "-" types "ß".
 INSTANTIATE_TEST_SUITE_P(
     Layouts, TypedPreviewTest,
-    ::testing::Values(
-        PreviewCase{"us", "ab<Enter>", u"ab⏎"_qs, u"ab\n"_qs, "..."},
-        PreviewCase{"us", "<Tab>A1!<Space> ", u"⇥A1!␣"_qs, u"\tA1! "_qs, "....."},
-        PreviewCase{"us", "<Esc><F5><Back><Left><Del>", u"[Esc][F5][Back][Left][Del]"_qs, u""_qs,
-                    "....."},
-        PreviewCase{"us", "<CtrlA><AltF4><Ctrl><Shift><ShiftTab><delay>x",
-                    u"[Ctrl+a][Alt+F4][Ctrl][Shift][Shift+Tab]x"_qs, u"x"_qs, "......"},
-        PreviewCase{"il", "a", u"ש"_qs, u"ש"_qs, "d"},
-        PreviewCase{"il", "shalom", u"דישךםצ"_qs, u"דישךםצ"_qs, "dddddd"},
-        PreviewCase{"il", "t,./;'<Enter>", u"אתץ.ף,⏎"_qs, u"אתץ.ף,\n"_qs, "dddddd."},
-        PreviewCase{"il", "123<Tab>", u"123⇥"_qs, u"123\t"_qs, "...."},
-        PreviewCase{"il", "<CtrlC>", u"[Ctrl+ב]"_qs, u""_qs, "d"},
-        PreviewCase{"de", "yz-/", u"zyß-"_qs, u"zyß-"_qs, "dddd"},
-        PreviewCase{"de", "Y@;<Enter>", u"Z\"ö⏎"_qs, u"Z\"ö\n"_qs, "ddd."},
-        PreviewCase{"de", "`=", u"[dead_circumflex][dead_acute]"_qs, u""_qs, "dd"},
-        PreviewCase{"de", "ab1<Esc>", u"ab1[Esc]"_qs, u"ab1"_qs, "...."}));
+    ::testing::Values(PreviewCase{"us", "ab<Enter>", u"ab⏎"_qs, u"ab\n"_qs, "..."},
+                      PreviewCase{"us", "<Tab>A1!<Space> ", u"⇥A1!␣"_qs, u"\tA1! "_qs, "....."},
+                      PreviewCase{"us", "<Esc><F5><Back><Left><Del>",
+                                  u"[Esc][F5][Back][Left][Del]"_qs, u""_qs, "....."},
+                      PreviewCase{"us", "<CtrlA><AltF4><Ctrl><Shift><ShiftTab><delay>x",
+                                  u"[Ctrl+a][Alt+F4][Ctrl][Shift][Shift+Tab]x"_qs, u"x"_qs,
+                                  "......"},
+                      PreviewCase{"il", "a", u"ש"_qs, u"ש"_qs, "d"},
+                      PreviewCase{"il", "shalom", u"דישךםצ"_qs, u"דישךםצ"_qs, "dddddd"},
+                      PreviewCase{"il", "t,./;'<Enter>", u"אתץ.ף,⏎"_qs, u"אתץ.ף,\n"_qs, "dddddd."},
+                      PreviewCase{"il", "123<Tab>", u"123⇥"_qs, u"123\t"_qs, "...."},
+                      PreviewCase{"il", "<CtrlC>", u"[Ctrl+ב]"_qs, u""_qs, "d"},
+                      PreviewCase{"de", "yz-/", u"zyß-"_qs, u"zyß-"_qs, "dddd"},
+                      PreviewCase{"de", "Y@;<Enter>", u"Z\"ö⏎"_qs, u"Z\"ö\n"_qs, "ddd."},
+                      PreviewCase{"de", "`=", u"[dead_circumflex][dead_acute]"_qs, u""_qs, "dd"},
+                      PreviewCase{"de", "ab1<Esc>", u"ab1[Esc]"_qs, u"ab1"_qs, "...."}));
 
 TEST(TypingLayoutTest, AnUnknownLayoutIsNotValidAndTypesNothing) {
   const TypingLayout unknown(QStringLiteral("no-such-layout"));

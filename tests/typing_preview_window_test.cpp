@@ -1,11 +1,11 @@
 #include <QAction>
-#include <QMenu>
-#include <QToolButton>
 #include <QImage>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
 #include <QSettings>
 #include <QTextOption>
+#include <QToolButton>
 
 #include "app/language.h"
 #include "keyboard/sequence_label.h"
@@ -122,8 +122,8 @@ TEST_F(TypingPreviewWindowTest, HebrewReadsAsTypedLeftToRight) {
   c.lblTrack2Preamble->SetSequence(QStringLiteral("shalom1<Esc>"));
   TypedKeysLine* line = c.typesTrack2Preamble;
   EXPECT_TRUE(line->isLeftToRight());
-  EXPECT_EQ(Shown(line), (QStringList{u"ד"_qs, u"י"_qs, u"ש"_qs, u"ך"_qs, u"ם"_qs, u"צ"_qs,
-                                      u"1"_qs, u"[Esc]"_qs}));
+  EXPECT_EQ(Shown(line), (QStringList{u"ד"_qs, u"י"_qs, u"ש"_qs, u"ך"_qs, u"ם"_qs, u"צ"_qs, u"1"_qs,
+                                      u"[Esc]"_qs}));
   const QList<QRect> cells = line->Cells();
   ASSERT_EQ(cells.size(), 8);
   const QImage picture = line->grab().toImage();

@@ -51,9 +51,8 @@ QString DesktopLayout(const QString& keyboard_file) {
   QFile file(keyboard_file);
   if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     const QString contents = QString::fromUtf8(file.read(kLargestKeyboardFile));
-    const QString from_file =
-        WithVariant(SettingOf(contents, QStringLiteral("XKBLAYOUT")),
-                    SettingOf(contents, QStringLiteral("XKBVARIANT")));
+    const QString from_file = WithVariant(SettingOf(contents, QStringLiteral("XKBLAYOUT")),
+                                          SettingOf(contents, QStringLiteral("XKBVARIANT")));
     if (!from_file.isEmpty()) return from_file;
   }
   return QStringLiteral("us");

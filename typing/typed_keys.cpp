@@ -49,7 +49,7 @@ bool IsPrintable(const QString& text) {
 
 TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
   if (usage >= kFirstModifierKey && usage <= kLastModifierKey) {
-    const uint8_t own = usage == kFirstModifierKey ? kReaderCtrl
+    const uint8_t own = usage == kFirstModifierKey  ? kReaderCtrl
                         : usage == kLastModifierKey ? kReaderAlt
                                                     : kReaderShift;
     QString names = ModifierNames(modifiers & ~own);
