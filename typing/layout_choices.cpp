@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr qint64 kLargestKeyboardFile = 64 * 1024;
+constexpr qint64 kLargestKeyboardFile = qint64{64} * 1024;
 
 const QStringList& CommonLayouts() {
   static const QStringList layouts = {
@@ -20,7 +20,7 @@ const QStringList& CommonLayouts() {
 QString FirstOf(const QString& list) { return list.section(u',', 0, 0).trimmed(); }
 
 QString WithVariant(const QString& layouts, const QString& variants) {
-  const QString layout = FirstOf(layouts);
+  QString layout = FirstOf(layouts);
   const QString variant = FirstOf(variants);
   if (layout.isEmpty() || variant.isEmpty()) return layout;
   return layout + u'(' + variant + u')';
@@ -45,14 +45,14 @@ QStringList LayoutChoices(const QString& desktop_layout) {
 }
 
 QString DesktopLayout(const QString& keyboard_file) {
-  const QString from_environment = WithVariant(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
-                                               qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
+  QString from_environment = WithVariant(qEnvironmentVariable("XKB_DEFAULT_LAYOUT"),
+                                         qEnvironmentVariable("XKB_DEFAULT_VARIANT"));
   if (!from_environment.isEmpty()) return from_environment;
   QFile file(keyboard_file);
   if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     const QString contents = QString::fromUtf8(file.read(kLargestKeyboardFile));
-    const QString from_file = WithVariant(SettingOf(contents, QStringLiteral("XKBLAYOUT")),
-                                          SettingOf(contents, QStringLiteral("XKBVARIANT")));
+    QString from_file = WithVariant(SettingOf(contents, QStringLiteral("XKBLAYOUT")),
+                                    SettingOf(contents, QStringLiteral("XKBVARIANT")));
     if (!from_file.isEmpty()) return from_file;
   }
   return QStringLiteral("us");

@@ -52,7 +52,7 @@ TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
     const uint8_t own = usage == kFirstModifierKey  ? kReaderCtrl
                         : usage == kLastModifierKey ? kReaderAlt
                                                     : kReaderShift;
-    QString names = ModifierNames(modifiers & ~own);
+    const QString names = ModifierNames(modifiers & ~own);
     return Shown(u'[' + names + ReaderKeyName(usage) + u']', QString());
   }
   const KeyResult result = layout.Press(usage, modifiers);
