@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
 #include "keys/sequence_encoder.h"
 #include "typing/layout_choices.h"
@@ -27,6 +28,9 @@ struct PreviewCase {
   // One letter per key: 'd' where it differs from the US layout, '.' where it does not.
   const char* differs;
 };
+
+// Readable in failure messages.
+void PrintTo(const PreviewCase& c, std::ostream* out) { *out << c.layout << ": " << c.sequence; }
 
 class TypedPreviewTest : public ::testing::TestWithParam<PreviewCase> {};
 
