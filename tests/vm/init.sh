@@ -65,6 +65,12 @@ plug_in() {
   reader_pid=$!
   wait_for 30 has_node "$reader_name" && udevadm settle --timeout=30
 }
+# As plug_in, for when udevd does not run.
+plug_in_bare() {
+  kardivo-virtual-reader --trace --dump /tmp/memory.bin "$@" >/tmp/reader.trace &
+  reader_pid=$!
+  wait_for 30 has_node "$reader_name"
+}
 # Ended (a zombie until it is waited for).
 is_gone() { ! grep -q '^State:[^Z]*$' "/proc/$1/status" 2>/dev/null; }
 # Stops the reader if it still runs; its exit status.
@@ -145,6 +151,59 @@ check "program --device with the other device fails with exit 2" \
   program 2 --fixed 4 --device "$(node_of "$other_name")"
 kill "$other_pid"
 unplug
+
+echo "# kardivo doctor, with and without the rule, with udevd stopped"
+echo "tech:x:1000:1000::/tmp:/bin/sh" >>/etc/passwd
+echo "tech:x:1000:" >>/etc/group
+# kardivo doctor --json as root (or as the user tech), blanks taken out; its status in doctor_status.
+doctor() {
+  if [ "$1" = tech ]; then
+    su -s /bin/sh -c "kardivo doctor --json" tech >/tmp/detail 2>&1
+  else
+    kardivo doctor --json >/tmp/detail 2>&1
+  fi
+  doctor_status=$?
+  tr -d ' \n' </tmp/detail
+}
+says() { # WHO STATUS PATTERN...: doctor's status, and every pattern found in its JSON
+  json=$(doctor "$1")
+  [ "$doctor_status" -eq "$2" ] || return 1
+  shift 2
+  for pattern in "$@"; do echo "$json" | grep -q "$pattern" || return 1; done
+}
+rule=/etc/udev/rules.d/70-kardivo-reader.rules
+apply_rules() {
+  udevadm control --reload-rules && udevadm trigger --subsystem-match=hidraw --action=change &&
+    udevadm settle --timeout=30
+}
+check "the reader is plugged in" plug_in
+check "doctor as root: usable, the rule used, udev's notices" \
+  says root 0 '"usable":true' "\"used\":\"$rule\"" '"udevd_runs":true' '"hotplug":"udev"' \
+  '"reader":true' '"uaccess_tag":true'
+check "doctor as another user: tagged, but no access list entry without a seat session" \
+  says tech 1 '"usable":false' '"can_open":false' '"acl_grants_user":false' '"uaccess_tag":true' \
+  '"mode":"0600"' '"owner":"root"' "logged in at this computer"
+check "without the rule: not installed, install the package" eval \
+  'mv "$rule" /tmp/rule && apply_rules &&
+    says tech 1 "\"installed\":false" "\"uaccess_tag\":false" "Install the package kardivo-setup"'
+mv /tmp/rule "$rule"
+check "with the rule back, before udev applies it: udevadm trigger" \
+  eval 'udevadm control --reload-rules && says tech 1 "\"installed\":true" "sudo udevadm trigger"'
+check "once applied: tagged again" eval 'apply_rules && says tech 1 "\"uaccess_tag\":true"'
+udevd_pid=$(pidof systemd-udevd)
+check "udevd stops" eval 'kill $udevd_pid && wait_for 10 eval "! pidof systemd-udevd >/dev/null"'
+check "doctor as root without udevd: usable, the kernel's uevents" \
+  says root 0 '"udevd_runs":false' '"hotplug":"kernel uevents"'
+check "doctor as another user without udevd: start udevd" says tech 1 "Start udevd"
+unplug
+# A batch waiting for readers hears one plugged in through the kernel's uevents.
+kardivo program --fixed 3 --each --count 1 --log /tmp/hotplug.jsonl >/dev/null 2>&1 &
+batch_pid=$!
+check "without udevd a waiting batch hears a reader arrive and programs it" \
+  eval 'plug_in_bare && wait_for 60 is_gone $batch_pid && wait $batch_pid &&
+    grep -q "\"status\":0" /tmp/hotplug.jsonl'
+unplug
+check "systemd-udevd starts again" systemd-udevd --daemon
 
 echo "# a batch of three readers at once"
 batch_pids=
