@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include "core/message_text.h"
 
@@ -9,9 +10,13 @@ namespace {
 
 const QString kKey = QStringLiteral("recent/files");
 
+// The file QSettings(IniFormat, UserScope, "kardivo-setup", "preferences") names, found anew each
+// time: QSettings would keep the configuration folder it saw first for the whole run.
 QSettings Preferences() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kardivo-setup"),
-                   QStringLiteral("preferences"));
+  return QSettings(
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+          QStringLiteral("/kardivo-setup/preferences.ini"),
+      QSettings::IniFormat);
 }
 
 }  // namespace

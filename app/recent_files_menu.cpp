@@ -26,7 +26,11 @@ RecentFilesMenu::RecentFilesMenu(TfrmSettings& window, UserInterface& user)
 }
 
 void RecentFilesMenu::Rebuild() {
-  menu_->clear();
+  // Deleted later: the list changes while the chosen entry's signal is still being delivered.
+  for (QAction* const action : menu_->actions()) {
+    menu_->removeAction(action);
+    action->deleteLater();
+  }
   const QStringList files = files_.Files();
   if (files.isEmpty()) {
     menu_->addAction(tr("No recent files"))->setEnabled(false);

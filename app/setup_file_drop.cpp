@@ -20,8 +20,8 @@ QString DraggedSetupFile(const QMimeData* data) {
 
 SetupFileDrop::SetupFileDrop(TfrmSettings& window) : QObject(&window), window_(window) {
   window.setAcceptDrops(true);
-  // Watched application-wide: a control that takes dropped text (a spin box) would otherwise
-  // take the file's name as its text.
+  // Watched application-wide, so that a control of the window that takes dropped text (a line
+  // edit) does not take a setup file's name as its text.
   qApp->installEventFilter(this);
 }
 

@@ -152,8 +152,6 @@ struct DragCase {
   bool taken;
 };
 
-void PrintTo(const DragCase& drag, std::ostream* out) { *out << drag.name; }
-
 TEST(DraggedSetupFileTest, TakesOneLocalSetupFileOnly) {
   const std::vector<DragCase> cases = {
       {"OneSetupFile", {QUrl::fromLocalFile("/tmp/shop.stp")}, true},
@@ -182,7 +180,7 @@ TEST_F(SetupDocumentsTest, ASetupFileDroppedOnAControlOpensAfterTheQuestion) {
   spin_box->setValue(3);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(Path("other.stp"))});
-  data.setText(Path("other.stp"));  // as file managers add: a spin box would take it as text
+  data.setText(Path("other.stp"));  // as file managers add
 
   ui.save_changes_answers = {Answer::Cancel};
   ASSERT_TRUE(Drop(data, spin_box));
