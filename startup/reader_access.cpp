@@ -97,8 +97,12 @@ ReaderNodeFacts ReaderFacts(const QString& root, const QString& node) {
       QStringLiteral("/run/udev/data/c%1:%2").arg(major(status.st_rdev)).arg(minor(status.st_rdev));
   QFile database(data);
   if (database.open(QIODevice::ReadOnly)) {
+    // Tags stay among udev's G: lines once set; Q: lines (systemd 247 on) hold those the rules
+    // set now.
     const QList<QByteArray> lines = database.readAll().split('\n');
-    facts.uaccess_tag = lines.contains("G:uaccess") || lines.contains("Q:uaccess");
+    const bool has_current_tags = std::any_of(
+        lines.begin(), lines.end(), [](const QByteArray& line) { return line.startsWith("Q:"); });
+    facts.uaccess_tag = lines.contains(has_current_tags ? "Q:uaccess" : "G:uaccess");
   }
   return facts;
 }

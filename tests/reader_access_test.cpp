@@ -178,6 +178,24 @@ TEST_F(SystemTreeTest, FindsTheReaderTheRuleCopiesAndUdevd) {
   EXPECT_EQ(facts.hotplug, "udev");
 }
 
+TEST_F(SystemTreeTest, TheUaccessTagIsTheOneTheRulesSetNow) {
+  Hidraw("hidraw0", "HID_NAME=Kardivo III\n", kReaderDescriptor);
+  const struct {
+    const char* name;
+    QByteArray data;
+    bool tagged;
+  } cases[] = {
+      {"set now", "G:seat\nG:uaccess\nQ:seat\nQ:uaccess\n", true},
+      {"set before, not now", "G:seat\nG:uaccess\nQ:seat\n", false},
+      {"an older udev without current tags", "G:uaccess\n", true},
+      {"never", "G:seat\nQ:seat\n", false},
+  };
+  for (const auto& c : cases) {
+    Put("/run/udev/data/c0:0", c.data);
+    EXPECT_EQ(GatherAccessFacts(Root(), "udev").reader->uaccess_tag, c.tagged) << c.name;
+  }
+}
+
 TEST_F(SystemTreeTest, AnEmptySystemHasNoReaderNoRuleAndNoUdevd) {
   Put("/proc/1/comm", "sh\n");
   Put("/proc/2/comm", "systemd-udevd-x\n");

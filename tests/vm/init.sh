@@ -153,17 +153,17 @@ kill "$other_pid"
 unplug
 
 echo "# kardivo doctor, with and without the rule, with udevd stopped"
-echo "tech:x:1000:1000::/tmp:/bin/sh" >>/etc/passwd
+echo "tech:x:1000:1000::/tmp:/usr/bin/sh" >>/etc/passwd
 echo "tech:x:1000:" >>/etc/group
-# kardivo doctor --json as root (or as the user tech), blanks taken out; its status in doctor_status.
+# kardivo doctor --json as root (or as the user tech) on one line; its status in doctor_status.
 doctor() {
   if [ "$1" = tech ]; then
-    su -s /bin/sh -c "kardivo doctor --json" tech >/tmp/detail 2>&1
+    su -s /usr/bin/sh tech -c "PATH=/usr/bin kardivo doctor --json" >/tmp/detail 2>&1
   else
     kardivo doctor --json >/tmp/detail 2>&1
   fi
   doctor_status=$?
-  tr -d ' \n' </tmp/detail
+  tr -d '\n' </tmp/detail
 }
 says() { # WHO STATUS PATTERN...: doctor's status, and every pattern found in its JSON
   json=$(doctor "$1")
