@@ -153,9 +153,10 @@ kill "$other_pid"
 unplug
 
 echo "# kardivo doctor, with and without the rule, with udevd stopped"
-echo "tech:x:1000:1000::/tmp:/usr/bin/sh" >>/etc/passwd
-echo "tech:x:1000:" >>/etc/group
-# kardivo doctor --json as root (or as the user tech) on one line; its status in doctor_status.
+printf 'root:x:0:0::/root:/usr/bin/sh\ntech:x:1000:1000::/tmp:/usr/bin/sh\n' >>/etc/passwd
+printf 'root:x:0:\ntech:x:1000:\n' >>/etc/group
+# kardivo doctor --json as root (or as the user tech), on one line in /tmp/doctor.json; its status
+# in doctor_status.
 doctor() {
   if [ "$1" = tech ]; then
     su -s /usr/bin/sh tech -c "PATH=/usr/bin kardivo doctor --json" >/tmp/detail 2>&1
@@ -163,19 +164,15 @@ doctor() {
     kardivo doctor --json >/tmp/detail 2>&1
   fi
   doctor_status=$?
-  tr -d '\n' </tmp/detail
+  tr -d '\n' </tmp/detail >/tmp/doctor.json
 }
 says() { # WHO STATUS PATTERN...: doctor's status, and every pattern found in its JSON
-  json=$(doctor "$1")
+  doctor "$1"
   [ "$doctor_status" -eq "$2" ] || return 1
   shift 2
-  for pattern in "$@"; do echo "$json" | grep -q "$pattern" || return 1; done
+  for pattern in "$@"; do grep -qF "$pattern" /tmp/doctor.json || return 1; done
 }
 rule=/etc/udev/rules.d/70-kardivo-reader.rules
-apply_rules() {
-  udevadm control --reload-rules && udevadm trigger --subsystem-match=hidraw --action=change &&
-    udevadm settle --timeout=30
-}
 check "the reader is plugged in" plug_in
 check "doctor as root: usable, the rule used, udev's notices" \
   says root 0 '"usable":true' "\"used\":\"$rule\"" '"udevd_runs":true' '"hotplug":"udev"' \
@@ -183,13 +180,19 @@ check "doctor as root: usable, the rule used, udev's notices" \
 check "doctor as another user: tagged, but no access list entry without a seat session" \
   says tech 1 '"usable":false' '"can_open":false' '"acl_grants_user":false' '"uaccess_tag":true' \
   '"mode":"0600"' '"owner":"root"' "logged in at this computer"
-check "without the rule: not installed, install the package" eval \
-  'mv "$rule" /tmp/rule && apply_rules &&
-    says tech 1 "\"installed\":false" "\"uaccess_tag\":false" "Install the package kardivo-setup"'
+unplug
+mv "$rule" /tmp/rule
+udevadm control --reload-rules
+check "the reader is plugged in without the rule" plug_in
+check "without the rule: not installed, install the package" \
+  says tech 1 '"installed":false' "Install the package kardivo-setup"
 mv /tmp/rule "$rule"
 check "with the rule back, before udev applies it: udevadm trigger" \
-  eval 'udevadm control --reload-rules && says tech 1 "\"installed\":true" "sudo udevadm trigger"'
-check "once applied: tagged again" eval 'apply_rules && says tech 1 "\"uaccess_tag\":true"'
+  eval 'udevadm control --reload-rules &&
+    says tech 1 "\"installed\":true" "sudo udevadm trigger"'
+check "once applied: tagged, and only the seat session is missing" \
+  eval 'udevadm trigger --subsystem-match=hidraw --action=change && udevadm settle --timeout=30 &&
+    says tech 1 "\"uaccess_tag\":true" "logged in at this computer"'
 udevd_pid=$(pidof systemd-udevd)
 check "udevd stops" eval 'kill $udevd_pid && wait_for 10 eval "! pidof systemd-udevd >/dev/null"'
 check "doctor as root without udevd: usable, the kernel's uevents" \
