@@ -13,10 +13,9 @@ const QString kKey = QStringLiteral("recent/files");
 // The file QSettings(IniFormat, UserScope, "kardivo-setup", "preferences") names, found anew each
 // time: QSettings would keep the configuration folder it saw first for the whole run.
 QSettings Preferences() {
-  return QSettings(
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-          QStringLiteral("/kardivo-setup/preferences.ini"),
-      QSettings::IniFormat);
+  return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                       QStringLiteral("/kardivo-setup/preferences.ini"),
+                   QSettings::IniFormat);
 }
 
 }  // namespace
