@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include "kardivo_version.h"
 #include "startup/emulate_option.h"
@@ -8,8 +9,9 @@
 namespace {
 
 const QString kHelp = QStringLiteral(
-    "Usage: kardivo-setup [OPTIONS]\n"
+    "Usage: kardivo-setup [OPTIONS] [FILE.stp]\n"
     "Sets up the USB Kardivo III magnetic-card reader: the desktop utility.\n"
+    "FILE.stp, when given, is opened as File > Open would open it.\n"
     "\n"
     "Options:\n"
     "  --emulate-reader[=FAULT@K,...]  attach an emulated reader, to try the utility without\n"
@@ -43,11 +45,11 @@ SetupCommandLine ParseSetupCommandLine(QStringList args) {
     result.exit_status = 1;
     result.text =
         QStringLiteral("kardivo-setup: %1\nTry 'kardivo-setup --help'.\n").arg(parser.errorText());
-  } else if (!parser.positionalArguments().isEmpty()) {
+  } else if (parser.positionalArguments().size() > 1) {
     result.exit_status = 1;
     result.text =
         QStringLiteral("kardivo-setup: unexpected argument '%1'\nTry 'kardivo-setup --help'.\n")
-            .arg(parser.positionalArguments().front());
+            .arg(parser.positionalArguments().at(1));
   } else if (parser.isSet(lang) && !kLanguages.contains(parser.value(lang))) {
     result.exit_status = 1;
     result.text =
@@ -62,5 +64,8 @@ SetupCommandLine ParseSetupCommandLine(QStringList args) {
     result.text = QStringLiteral("kardivo-setup " KARDIVO_VERSION "\n");
   }
   result.language = parser.value(lang);
+  // A name without a folder means the working folder here, not the program's setup folder.
+  if (parser.positionalArguments().size() == 1)
+    result.setup_file = QFileInfo(parser.positionalArguments().front()).absoluteFilePath();
   return result;
 }

@@ -14,8 +14,11 @@ struct SetupCommandLine {
   QStringList emulated_readers;
   // The language --lang asks for ("he" or "en"); empty for the locale's.
   QString language;
+  // The setup file to open once the window is up (absolute), or empty.
+  QString setup_file;
 };
 
 // Parses the arguments, the program's name first. The switches are --help (-h), --version (-v)
-// --lang=he|en and --emulate-reader[=FAULT@K,...]; anything else is an error.
+// --lang=he|en and --emulate-reader[=FAULT@K,...], and at most one setup file; anything else is an
+// error.
 SetupCommandLine ParseSetupCommandLine(QStringList args);

@@ -70,5 +70,7 @@ int main(int argc, char** argv) {
   AddDeviceSources(*controller, *emulated_readers, SystemDevices::Listed);
   windows.frmSettings->SetHidCtl(std::move(controller));
   windows.frmSettings->show();
+  if (!command_line.setup_file.isEmpty())
+    windows.frmSettings->OpenSetupFileNamed(command_line.setup_file);
   return QApplication::exec();
 }

@@ -13,8 +13,10 @@
 #include "app/artwork.h"
 #include "app/form_transfer.h"
 #include "app/radio_group.h"
+#include "app/recent_files_menu.h"
 #include "app/recording_area.h"
 #include "app/sequence_editing.h"
+#include "app/setup_file_drop.h"
 #include "app/wait_until_hidden.h"
 #include "app/window_sequence_texts.h"
 #include "core/user_interface.h"
@@ -56,6 +58,8 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
                     {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->btnTypedLayout,
                     DesktopLayout());
   ConnectMenu();
+  recent_files_ = std::make_unique<RecentFilesMenu>(*this, user_);
+  new SetupFileDrop(*this);
   InitReaderProgramming();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);

@@ -13,6 +13,7 @@ class RadioGroup;
 class TfrmAbout;
 class TformTestKeys;
 class WindowSequenceTexts;
+class RecentFilesMenu;
 class FormTransfer;
 class SequenceEditing;
 class HidDeviceController;
@@ -56,6 +57,12 @@ class TfrmSettings : public QMainWindow {
   // return whether the setup was written.
   void New1Click();
   void Open1Click();
+  // Opens the named setup file as Open does once its dialog has given the name, without the
+  // unsaved-changes question (a file given on the command line). True when it became current.
+  bool OpenSetupFileNamed(const QString& name);
+  // Asks about unsaved changes, then opens the named file: a file dropped on the window or chosen
+  // from Recent Files. True when it became current.
+  bool OpenDocument(const QString& name);
   bool Save1Click();
   bool SaveAs1Click();
   void Exit1Click();
@@ -66,6 +73,10 @@ class TfrmSettings : public QMainWindow {
 
   // "<-Delete", done by the window's SequenceEditing.
   void btnDeleteClick();
+
+ Q_SIGNALS:
+  // A setup file became current through Open or Save As (its absolute path).
+  void SetupFileChosen(const QString& path);
 
  protected:
   bool event(QEvent* event) override;
@@ -101,6 +112,7 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<WindowSequenceTexts> sequence_texts_;
   std::unique_ptr<FormTransfer> form_transfer_;
   std::unique_ptr<SequenceEditing> sequence_editing_;
+  std::unique_ptr<RecentFilesMenu> recent_files_;
   bool placed_ = false;
   // The setup file that start-up could not load (absolute path): Save asks before replacing it,
   // until the user answers Yes or an Open or Save As makes another file current.

@@ -27,10 +27,20 @@ void TfrmSettings::Open1Click() {
   if (!AskAboutUnsavedChanges()) return;
   const QString name = user_.AskOpenSetupFile();
   if (name.isEmpty()) return;
+  OpenSetupFileNamed(name);
+}
+
+bool TfrmSettings::OpenSetupFileNamed(const QString& name) {
   // A refused or rejected file changes nothing: window, record and name stay as they were.
-  if (!Report(OpenSetupFile(*records_, name))) return;
+  if (!Report(OpenSetupFile(*records_, name))) return false;
   rejected_setup_file_.clear();
   SetupToForm();
+  Q_EMIT SetupFileChosen(AbsoluteCurrentSetupFilePath(*records_));
+  return true;
+}
+
+bool TfrmSettings::OpenDocument(const QString& name) {
+  return AskAboutUnsavedChanges() && OpenSetupFileNamed(name);
 }
 
 bool TfrmSettings::Save1Click() {
@@ -51,6 +61,7 @@ bool TfrmSettings::SaveAs1Click() {
   if (!Report(SaveSetupFileAs(*records_, name))) return false;
   rejected_setup_file_.clear();
   form_transfer_->ShowSetupCaption();
+  Q_EMIT SetupFileChosen(AbsoluteCurrentSetupFilePath(*records_));
   return true;
 }
 

@@ -8,6 +8,7 @@ std::unique_ptr<Command> MakeShowCommand();
 std::unique_ptr<Command> MakeEncodeCommand();
 std::unique_ptr<Command> MakeImageCommand();
 std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakeDoctorCommand();
 std::unique_ptr<Command> MakeProgramCommand();
 std::unique_ptr<Command> MakeReadCommand();
 std::unique_ptr<Command> MakeVerifyCommand();

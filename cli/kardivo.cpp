@@ -50,6 +50,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(MakeEncodeCommand());
   commands.push_back(MakeImageCommand());
   commands.push_back(MakeListCommand());
+  commands.push_back(MakeDoctorCommand());
   commands.push_back(MakeProgramCommand());
   commands.push_back(MakeReadCommand());
   commands.push_back(MakeVerifyCommand());

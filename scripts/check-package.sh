@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Proves a Debian package of the utility (scripts/package.sh): validates its files, installs it,
 # starts the installed utility as an ordinary user from a read-only working folder, removes the
-# package and checks that none of its files is left. Needs root: it installs and removes the
-# package and adds the user "kardivo-check".
+# package and checks that none of its files is left. Installed, a setup file is known by its MIME
+# type and opens with the utility. Needs root: it installs and removes the package and adds the
+# user "kardivo-check".
 set -euo pipefail
 deb=$(realpath "$1")
 user=kardivo-check
 app_id=io.github.kardivo.Setup
+mime_type=application/x-kardivo-setup
 
 fail() {
   echo "check-package: $*" >&2
@@ -23,6 +25,9 @@ for file in /usr/bin/kardivo-setup /usr/bin/kardivo \
   "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
   "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
   "/usr/share/icons/hicolor/48x48/apps/$app_id.png" \
+  "/usr/share/mime/packages/$app_id.xml" \
+  "/usr/share/icons/hicolor/scalable/mimetypes/${mime_type/\//-}.svg" \
+  "/usr/share/icons/hicolor/48x48/mimetypes/${mime_type/\//-}.png" \
   /usr/lib/udev/rules.d/70-kardivo-reader.rules \
   /usr/share/man/man1/kardivo.1.gz /usr/share/man/man1/kardivo-setup.1.gz \
   /usr/share/bash-completion/completions/kardivo /usr/share/doc/kardivo-setup/copyright; do
@@ -66,6 +71,16 @@ wait "$pid" || true
 [ "$(stat -c %U "$config/default.stp")" = "$user" ] || fail "default.stp does not belong to $user"
 [ -z "$(ls -A "$workdir")" ] || fail "kardivo-setup wrote into its working folder"
 echo "kardivo-setup came up with $(ls "$config" | tr '\n' ' ')in $config"
+
+echo "== Setup files are documents of the utility"
+probe="$home/x.stp"
+cp "$config/default.stp" "$probe"
+found=$(xdg-mime query filetype "$probe")
+[ "$found" = "$mime_type" ] || fail "xdg-mime names $probe $found, not $mime_type"
+opener=$(xdg-mime query default "$mime_type")
+[ "$opener" = "$app_id.desktop" ] || fail "$mime_type opens with '$opener', not $app_id.desktop"
+echo "xdg-mime query filetype x.stp: $found, opened by $opener"
+rm -f "$probe"
 
 echo "== Remove"
 DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq -o DPkg::Lock::Timeout=300 kardivo-setup >/dev/null

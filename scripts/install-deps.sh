@@ -12,7 +12,7 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   qemu-system-x86 busybox-static udev cpio xz-utils
-  dpkg-dev file lintian desktop-file-utils appstream man-db
+  dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()

@@ -431,14 +431,14 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
                       "תיקייה ושם ללא תווים כאלה.")
            .arg(kept(long_name))},
       {[&] { return NodeOpenErrorText(node, EACCES); },
-       QStringLiteral("Access to /dev/hidraw3 was refused: this user may not use the device. To "
-                      "let the logged-in user program the reader, install the udev rule "
-                      "(scripts/install-udev-rule.sh as root), then unplug the reader and plug it "
-                      "in again."),
-       QStringLiteral("הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש "
-                      "המחובר לתכנת את הקורא, התקינו את כלל ה-udev בעזרת "
-                      "scripts/install-udev-rule.sh כמשתמש root, ואז נתקו את הקורא וחברו אותו "
-                      "שוב.")
+       QStringLiteral("Access to /dev/hidraw3 was refused: this user may not use the device. Run "
+                      "\"kardivo doctor\" in a terminal: it tells why, and the one thing to do "
+                      "(most often: install the udev rule with scripts/install-udev-rule.sh as "
+                      "root, then unplug the reader and plug it in again)."),
+       QStringLiteral("הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. הריצו את הפקודה "
+                      "kardivo doctor במסוף: היא מסבירה מדוע, ומהו הדבר האחד שיש לעשות (לרוב: "
+                      "להתקין את כלל ה-udev בעזרת scripts/install-udev-rule.sh כמשתמש root, ואז "
+                      "לנתק את הקורא ולחבר אותו שוב).")
            .arg(kept(node))},
       {[&] { return NodeOpenErrorText(node, ENODEV); },
        QStringLiteral("/dev/hidraw3 is not there: the device has gone."),

@@ -38,7 +38,8 @@ TEST(SetupCommandLineTest, KnowsHelpVersionAndTheEmulatedReaderAndRefusesTheRest
       {{"--emulate-reader", "--emulate-reader=noreply@3"}, std::nullopt, "", {"", "noreply@3"}},
       {{"--emulate-readers"}, 1, "Unknown option 'emulate-readers'", {}},
       {{"--bogus", "--help"}, 1, "Unknown option 'bogus'", {}},
-      {{"setup.stp"}, 1, "unexpected argument 'setup.stp'", {}},
+      {{"setup.stp"}, std::nullopt, "", {}},
+      {{"setup.stp", "more.stp"}, 1, "unexpected argument 'more.stp'", {}},
   };
   for (const CommandLineCase& c : cases) {
     const SetupCommandLine parsed = ParseSetupCommandLine(QStringList{"kardivo-setup"} + c.args);

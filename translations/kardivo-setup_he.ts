@@ -134,8 +134,8 @@
         <translation>לא ניתן לשמור את שם הקובץ &quot;%1&quot; כקובץ ההגדרות הנוכחי: הוא ארוך מ-255 בתים או מכיל תווים שאינם בדף הקוד 1255 (עברית). בחרו שם קצר יותר, או תיקייה ושם ללא תווים כאלה.</translation>
     </message>
     <message>
-        <source>Access to %1 was refused: this user may not use the device. To let the logged-in user program the reader, install the udev rule (scripts/install-udev-rule.sh as root), then unplug the reader and plug it in again.</source>
-        <translation>הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. כדי לאפשר למשתמש המחובר לתכנת את הקורא, התקינו את כלל ה-udev בעזרת scripts/install-udev-rule.sh כמשתמש root, ואז נתקו את הקורא וחברו אותו שוב.</translation>
+        <source>Access to %1 was refused: this user may not use the device. Run &quot;kardivo doctor&quot; in a terminal: it tells why, and the one thing to do (most often: install the udev rule with scripts/install-udev-rule.sh as root, then unplug the reader and plug it in again).</source>
+        <translation>הגישה אל %1 נדחתה: משתמש זה אינו רשאי להשתמש בהתקן. הריצו את הפקודה kardivo doctor במסוף: היא מסבירה מדוע, ומהו הדבר האחד שיש לעשות (לרוב: להתקין את כלל ה-udev בעזרת scripts/install-udev-rule.sh כמשתמש root, ואז לנתק את הקורא ולחבר אותו שוב).</translation>
     </message>
     <message>
         <source>%1 is not there: the device has gone.</source>
@@ -173,6 +173,10 @@
         <source>it is a symbolic link to a file that does not exist, and no file is created through a link</source>
         <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
     </message>
+    <message>
+        <source>The list of recent files could not be saved in %1.</source>
+        <translation>לא ניתן לשמור את רשימת הקבצים האחרונים בקובץ %1.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -207,6 +211,17 @@
     <message>
         <source>mcr config</source>
         <translation>הגדרות קורא</translation>
+    </message>
+</context>
+<context>
+    <name>RecentFilesMenu</name>
+    <message>
+        <source>Recent &amp;Files</source>
+        <translation>קבצים &amp;אחרונים</translation>
+    </message>
+    <message>
+        <source>No recent files</source>
+        <translation>אין קבצים אחרונים</translation>
     </message>
 </context>
 <context>

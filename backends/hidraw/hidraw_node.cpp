@@ -65,10 +65,10 @@ QString NodeOpenErrorText(const QString& node, int error_number) {
     case EPERM:
       return QCoreApplication::translate(
                  "Messages",
-                 "Access to %1 was refused: this user may not use the device. To let the "
-                 "logged-in user program the reader, install the udev rule "
-                 "(scripts/install-udev-rule.sh as root), then unplug the reader and plug it in "
-                 "again.")
+                 "Access to %1 was refused: this user may not use the device. Run \"kardivo "
+                 "doctor\" in a terminal: it tells why, and the one thing to do (most often: "
+                 "install the udev rule with scripts/install-udev-rule.sh as root, then unplug "
+                 "the reader and plug it in again).")
           .arg(path);
     case ENOENT:
     case ENODEV:

@@ -65,6 +65,12 @@ plug_in() {
   reader_pid=$!
   wait_for 30 has_node "$reader_name" && udevadm settle --timeout=30
 }
+# As plug_in, for when udevd does not run.
+plug_in_bare() {
+  kardivo-virtual-reader --trace --dump /tmp/memory.bin "$@" >/tmp/reader.trace &
+  reader_pid=$!
+  wait_for 30 has_node "$reader_name"
+}
 # Ended (a zombie until it is waited for).
 is_gone() { ! grep -q '^State:[^Z]*$' "/proc/$1/status" 2>/dev/null; }
 # Stops the reader if it still runs; its exit status.
@@ -145,6 +151,62 @@ check "program --device with the other device fails with exit 2" \
   program 2 --fixed 4 --device "$(node_of "$other_name")"
 kill "$other_pid"
 unplug
+
+echo "# kardivo doctor, with and without the rule, with udevd stopped"
+printf 'root:x:0:0::/root:/usr/bin/sh\ntech:x:1000:1000::/tmp:/usr/bin/sh\n' >>/etc/passwd
+printf 'root:x:0:\ntech:x:1000:\n' >>/etc/group
+# kardivo doctor --json as root (or as the user tech), on one line in /tmp/doctor.json; its status
+# in doctor_status.
+doctor() {
+  if [ "$1" = tech ]; then
+    su -s /usr/bin/sh tech -c "PATH=/usr/bin kardivo doctor --json" >/tmp/detail 2>&1
+  else
+    kardivo doctor --json >/tmp/detail 2>&1
+  fi
+  doctor_status=$?
+  tr -d '\n' </tmp/detail >/tmp/doctor.json
+}
+says() { # WHO STATUS PATTERN...: doctor's status, and every pattern found in its JSON
+  doctor "$1"
+  [ "$doctor_status" -eq "$2" ] || return 1
+  shift 2
+  for pattern in "$@"; do grep -qF "$pattern" /tmp/doctor.json || return 1; done
+}
+rule=/etc/udev/rules.d/70-kardivo-reader.rules
+check "the reader is plugged in" plug_in
+check "doctor as root: usable, the rule used, udev's notices" \
+  says root 0 '"usable":true' "\"used\":\"$rule\"" '"udevd_runs":true' '"hotplug":"udev"' \
+  '"reader":true' '"uaccess_tag":true'
+check "doctor as another user: tagged, but no access list entry without a seat session" \
+  says tech 1 '"usable":false' '"can_open":false' '"acl_grants_user":false' '"uaccess_tag":true' \
+  '"mode":"0600"' '"owner":"root"' "logged in at this computer"
+unplug
+mv "$rule" /tmp/rule
+udevadm control --reload-rules
+check "the reader is plugged in without the rule" plug_in
+check "without the rule: not installed, install the package" \
+  says tech 1 '"installed":false' "Install the package kardivo-setup"
+mv /tmp/rule "$rule"
+check "with the rule back, before udev applies it: udevadm trigger" \
+  eval 'udevadm control --reload-rules &&
+    says tech 1 "\"installed\":true" "sudo udevadm trigger"'
+check "once applied: tagged, and only the seat session is missing" \
+  eval 'udevadm trigger --subsystem-match=hidraw --action=change && udevadm settle --timeout=30 &&
+    says tech 1 "\"uaccess_tag\":true" "logged in at this computer"'
+udevd_pid=$(pidof systemd-udevd)
+check "udevd stops" eval 'kill $udevd_pid && wait_for 10 eval "! pidof systemd-udevd >/dev/null"'
+check "doctor as root without udevd: usable, the kernel's uevents" \
+  says root 0 '"udevd_runs":false' '"hotplug":"kernel uevents"'
+check "doctor as another user without udevd: start udevd" says tech 1 "Start udevd"
+unplug
+# A batch waiting for readers hears one plugged in through the kernel's uevents.
+kardivo program --fixed 3 --each --count 1 --log /tmp/hotplug.jsonl >/dev/null 2>&1 &
+batch_pid=$!
+check "without udevd a waiting batch hears a reader arrive and programs it" \
+  eval 'plug_in_bare && wait_for 60 is_gone $batch_pid && wait $batch_pid &&
+    grep -q "\"status\":0" /tmp/hotplug.jsonl'
+unplug
+check "systemd-udevd starts again" systemd-udevd --daemon
 
 echo "# a batch of three readers at once"
 batch_pids=
