@@ -56,17 +56,17 @@ DecodedSequence DecodeArea(const T_reader_image& memory, int begin, const char* 
   qsizetype end = area.indexOf(static_cast<char>(kEnd));
   if (end < 0) end = area.size();
   QByteArrayView held = area.first(end);
-  QStringList too_long;
+  QString too_long;
   if (held.size() > kMaxSequenceBytes) {
-    too_long.append(Translated("memory %1: the %2 goes on past the %3 bytes a setup holds; the "
-                               "rest is left out")
-                        .arg(begin + kMaxSequenceBytes)
-                        .arg(QCoreApplication::translate("ReaderMemory", name))
-                        .arg(kMaxSequenceBytes));
+    too_long = Translated("memory %1: the %2 goes on past the %3 bytes a setup holds; the rest "
+                          "is left out")
+                   .arg(begin + kMaxSequenceBytes)
+                   .arg(QCoreApplication::translate("ReaderMemory", name))
+                   .arg(kMaxSequenceBytes);
     held = held.first(kMaxSequenceBytes);
   }
   DecodedSequence decoded = DecodeSequenceBytes(held, begin);
-  if (!too_long.isEmpty()) decoded.problems = too_long + decoded.problems;
+  if (!too_long.isEmpty()) decoded.problems.append(too_long);
   for (qsizetype at = end; at < area.size(); ++at) {
     if (static_cast<uint8_t>(area[at]) != kEnd) {
       decoded.problems.append(Translated("memory %1: bytes after the end (0xFF) of the %2")

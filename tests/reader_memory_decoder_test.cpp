@@ -231,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "<none><none><none><none><none><none><none><none><none><none><none><none>"
                      "<none><none><none><none><none><none>",
                      "",
-                     "memory 41: the preamble goes on past the 32 bytes a setup holds; the rest is "
-                     "left out; memory 39: a key group without its separator; the rest of the "
-                     "sequence is left out"},
+                     "memory 39: a key group without its separator; the rest of the sequence is "
+                     "left out; memory 41: the preamble goes on past the 32 bytes a setup holds; "
+                     "the rest is left out"},
         NotExactCase{"ByteZeroNotZero", WithByte(kPlain, 0, 0x01), "a", "<Enter>",
                      "memory 0 holds 0x01 where every setup has 0x00"},
         NotExactCase{"NoSignature", WithByte(kPlain, 1, 0xA5), "a", "<Enter>",
