@@ -20,15 +20,15 @@ const QString kSetup = QStringLiteral("setup");
 class ReadCommand : public Command {
  public:
   ReadCommand()
-      : Command({QStringLiteral("read"),
-                 QStringLiteral("[options]"),
-                 QStringLiteral("the reader's 105 bytes and the setup they hold"),
-                 QStringLiteral("Reads the 105 bytes of the USB Kardivo III's memory and shows "
-                                "them with the setup they hold, as \"show\" does for a memory "
-                                "image. Never asks anything: a missing reader fails at once."),
-                 {kExitOk, kExitFailure, kExitReaderNotFound, kExitNotExact,
-                  kExitTransactionFailed},
-                 QStringLiteral("Reading")}) {
+      : Command(
+            {QStringLiteral("read"),
+             QStringLiteral("[options]"),
+             QStringLiteral("the reader's 105 bytes and the setup they hold"),
+             QStringLiteral("Reads the 105 bytes of the USB Kardivo III's memory and shows "
+                            "them with the setup they hold, as \"show\" does for a memory "
+                            "image. Never asks anything: a missing reader fails at once."),
+             {kExitOk, kExitFailure, kExitReaderNotFound, kExitNotExact, kExitTransactionFailed},
+             QStringLiteral("Reading")}) {
     AddSwitch(kJson, QStringLiteral("Print one JSON object: the bytes, and the setup under "
                                     "\"setup\"."));
     AddValueOption(kSave,

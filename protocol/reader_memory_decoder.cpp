@@ -58,8 +58,9 @@ DecodedSequence DecodeArea(const T_reader_image& memory, int begin, const char* 
   QByteArrayView held = area.first(end);
   QString too_long;
   if (held.size() > kMaxSequenceBytes) {
-    too_long = Translated("memory %1: the %2 goes on past the %3 bytes a setup holds; the rest "
-                          "is left out")
+    too_long = Translated(
+                   "memory %1: the %2 goes on past the %3 bytes a setup holds; the rest "
+                   "is left out")
                    .arg(begin + kMaxSequenceBytes)
                    .arg(QCoreApplication::translate("ReaderMemory", name))
                    .arg(kMaxSequenceBytes);
