@@ -17,6 +17,7 @@
 #include "tests/support/cli_in_process.h"
 #include "tests/support/files.h"
 #include "tests/support/state_fixture.h"
+#include "tests/support/write_limits.h"
 
 namespace {
 
@@ -109,6 +110,18 @@ TEST_F(CliReaderMemoryTest, ReadShowsTheSetupAndSavesTheBytesButRefusesASetupFil
                           0),
             0U)
       << run.err;
+}
+
+TEST_F(CliReaderMemoryTest, ASaveThatCannotBeWrittenInFullIsToldAndLeavesNoFile) {
+  CliRun run{};
+  {
+    const ScopedFileSizeLimit full(50);
+    ASSERT_TRUE(full.Holds());
+    run = KardivoHere({"read", "--emulate-reader", "--save", Path("m.bin")});
+  }
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_NE(run.err.find("File too large"), std::string::npos) << run.err;
+  EXPECT_FALSE(QFile::exists(Path("m.bin")));
 }
 
 TEST_F(CliReaderMemoryTest, ProgramImageWritesTheFileExactlyAndVerifiesIt) {
