@@ -85,6 +85,12 @@ class ReadCommand : public Command {
                       .arg(path, decoded.Reason()));
     const FileOutcome written = ReplaceFileContents(path, &decoded.setup, sizeof decoded.setup);
     if (!written.Succeeded()) return Fail(kExitFailure, written.message);
+    // A setup file has no place for it: without this the fixed setup would be lost unsaid.
+    if (const uint8_t fixed = decoded.fixed_setup_number; fixed != 0)
+      Output().Err(QStringLiteral("kardivo read: the reader holds fixed setup %1, which %2 does "
+                                  "not keep: program it with --fixed %1")
+                       .arg(fixed)
+                       .arg(path));
     return kExitOk;
   }
 };

@@ -133,6 +133,9 @@ check "read shows the Track 2 preamble and that it is exact" \
 check "image of the read setup is image of the original" \
   eval '[ "$(hex_of_image /tmp/read.stp)" = "$(hex_of_image /kardivo/preamble.stp)" ]'
 check "program --fixed 4 --backup DIR succeeds" program 0 --fixed 4 --backup /tmp/backups
+check "read --setup of fixed setup 4 says the file does not keep the number" \
+  eval 'kardivo read --setup /tmp/fixed.stp >/dev/null 2>/tmp/detail &&
+    grep -q "holds fixed setup 4" /tmp/detail'
 backup_of() { ls /tmp/backups/*.bin; }
 check "one backup, named after the node and the UTC time" \
   eval 'backup_of | grep -qx "/tmp/backups/hidraw[0-9]*-[0-9]\{8\}T[0-9]\{6\}Z\.bin" 2>/tmp/detail'
