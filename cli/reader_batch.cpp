@@ -228,6 +228,11 @@ void ReaderBatch::Ended(Worker* worker) {
   };
   for (auto field = options_.setup_fields.begin(); field != options_.setup_fields.end(); ++field)
     entry.insert(field.key(), field.value());
+  // With --backup, the memory the reader held before, as the worker kept it (empty when none).
+  for (const char* key : {"backup", "previous_sha256"}) {
+    if (const QJsonValue value = outcome.value(QLatin1String(key)); value.isString())
+      entry.insert(QLatin1String(key), value);
+  }
   Log(entry);
 
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));

@@ -234,19 +234,25 @@ TEST_F(CliProgramTest, VerifyComparesTheReadersMemoryWithTheImage) {
 TEST_F(CliProgramTest, ReadPrintsTheReadersMemoryOrTheFailure) {
   const std::string zeros = QStringLiteral("00 ").repeated(104).toStdString() + "00";
   RunAll({
-      {"Json",
-       {"read", "--json", "--emulate-reader"},
-       0,
-       "{\"bytes\":\"" + zeros + "\",\"length\":105}\n",
-       ""},
       {"NoReader", {"read"}, 2, "", "kardivo read: " + kNotFound},
       {"NoReply", {"read", "--emulate-reader=noreply@3"}, 13, "", "kardivo read: " + NoReplyAt(3)},
   });
+  // The bytes, then the setup they hold (a fresh emulated reader holds zeros: no setup).
+  const CliRun json = KardivoHere({"read", "--json", "--emulate-reader"});
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_EQ(json.out.rfind("{\"bytes\":\"" + zeros + "\",\"length\":105,\"setup\":{", 0), 0U)
+      << json.out;
   const CliRun text = KardivoHere({"read", "--emulate-reader"});
   EXPECT_EQ(text.exit_code, 0);
   const std::string line = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n";
-  EXPECT_EQ(text.out, "00: " + line + "10: " + line + "20: " + line + "30: " + line +
-                          "40: " + line + "50: " + line + "60: 00 00 00 00 00 00 00 00 00\n");
+  EXPECT_EQ(
+      text.out.rfind("00: " + line + "10: " + line + "20: " + line + "30: " + line + "40: " + line +
+                         "50: " + line + "60: 00 00 00 00 00 00 00 00 00\n\nISO Track 1:",
+                     0),
+      0U)
+      << text.out;
+  EXPECT_NE(text.out.find("\nExact:                             no: memory 1 holds 0x00"),
+            std::string::npos);
 }
 
 TEST_F(CliProgramTest, TraceListsEveryExchangeInOrder) {

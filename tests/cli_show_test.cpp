@@ -203,7 +203,7 @@ TEST(CliHelpTest, ListsTheCommandsAndTellsTheVersion) {
 
 TEST(CliHelpTest, EachCommandsHelpNamesItAndItsExitStatuses) {
   const std::pair<const char*, const char*> usages[] = {
-      {"show", "Usage: kardivo show [options] FILE.stp\n"},
+      {"show", "Usage: kardivo show [options] FILE.stp|FILE.bin\n"},
       {"encode", "Usage: kardivo encode [options] [--] TEXT\n"},
       {"image", "Usage: kardivo image [options] [FILE.stp]\n"},
       {"list", "Usage: kardivo list [options]\n"},
