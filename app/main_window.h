@@ -22,6 +22,7 @@ class DeviceList;
 class ReaderProgramming;
 class UserInterface;
 class Waits;
+struct DecodedReaderMemory;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
@@ -146,6 +147,9 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void InitReaderMemoryMenu();
+  void KeepPreviousSetup(bool keep);
+  // The setup a reader's memory holds, in the window, unsaved; what it cannot show is told.
+  void ShowSetupFromReader(const DecodedReaderMemory& decoded);
   void ShowReaderCaption();
   ReaderMemoryMenu reader_memory_menu_{};
   bool setup_from_reader_ = false;
