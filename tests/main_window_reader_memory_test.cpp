@@ -335,6 +335,33 @@ TEST_F(ReaderMemoryTest, LeavingASetupReadFromTheReaderAsksToSaveIt) {
   EXPECT_FALSE(Main().SetupFromReader());
 }
 
+TEST_F(ReaderMemoryTest, TheReadNeedsNoRoomForTheWindowsOwnSequences) {
+  StartWithReaders(1);
+  Reader().SetMemory(MemoryOf(TestSetup(), 0));
+  // 40 keys: more than the reader's 32 bytes.
+  Controls().lblTrack2Preamble->SetSequence(QString(40, u'a'));
+  ui.save_changes_answers = {UserInterface::SaveChangesAnswer::Discard};
+
+  Items().ReadFromReader1->trigger();
+
+  EXPECT_EQ(ui.Texts(), QStringList{"Save changes to default.stp?"});
+  EXPECT_EQ(Controls().lblTrack2Preamble->text(), kPreamble);
+}
+
+TEST_F(ReaderMemoryTest, TheProgramButtonStartsNoRunDuringARead) {
+  StartWithReaders(1);
+  Reader().SetMemory(MemoryOf(TestSetup(), 0));
+  waits.on_wait = [this](int n) {
+    if (n == 30) ClickProgram();
+  };
+
+  Items().ReadFromReader1->trigger();
+
+  EXPECT_EQ(FrameLetters(Reader()), QString(105, u'R'));
+  EXPECT_EQ(Controls().seMinChars->value(), 3);
+  EXPECT_EQ(ui.Texts(), QStringList());
+}
+
 TEST_F(ReaderMemoryTest, WithoutAReaderTheReadPromptsAndTheWindowKeepsItsSetup) {
   StartWithReaders(0);
   Controls().seMinChars->setValue(7);
