@@ -88,8 +88,13 @@ void TfrmSettings::ReadFromReader1Click() {
   if (!AskAboutUnsavedChanges()) return;
   // A memory with unread bytes would show a setup the reader does not hold: the failure has been
   // reported, and the window keeps its setup.
-  if (!programming_->ReadWholeMemory().Succeeded()) return;
-  ShowSetupFromReader(DecodeReaderMemory(programming_->ReadBackBuffer()));
+  const bool read = programming_->ReadWholeMemory().Succeeded();
+  // The window was closed during the read, which ended there as aborted by the user.
+  if (end_after_run_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  if (read) ShowSetupFromReader(DecodeReaderMemory(programming_->ReadBackBuffer()));
 }
 
 void TfrmSettings::ShowSetupFromReader(const DecodedReaderMemory& decoded) {

@@ -23,6 +23,7 @@
 #include "tests/support/fake_hid_source.h"
 #include "tests/support/files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/program_end.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/test_reader.h"
@@ -360,6 +361,22 @@ TEST_F(ReaderMemoryTest, TheProgramButtonStartsNoRunDuringARead) {
   EXPECT_EQ(FrameLetters(Reader()), QString(105, u'R'));
   EXPECT_EQ(Controls().seMinChars->value(), 3);
   EXPECT_EQ(ui.Texts(), QStringList());
+}
+
+TEST_F(ReaderMemoryTest, ClosingTheWindowDuringAReadEndsTheReadAndThenTheProgram) {
+  StartWithReaders(1);
+  Reader().SetMemory(MemoryOf(TestSetup(), 0));
+  Main().show();
+  waits.on_wait = [this](int n) {
+    if (n == 10) Main().close();  // while the tenth byte is being read
+  };
+
+  EXPECT_TRUE(EndsTheProgram([this] { Items().ReadFromReader1->trigger(); }));
+
+  EXPECT_EQ(ui.Texts(), QStringList{"User Abort!! Not all data was programmed !!!"});
+  EXPECT_EQ(Reader().TransactionCount(), 10);
+  EXPECT_FALSE(Main().SetupFromReader());
+  EXPECT_EQ(Controls().seMinChars->value(), 1);
 }
 
 TEST_F(ReaderMemoryTest, WithoutAReaderTheReadPromptsAndTheWindowKeepsItsSetup) {
