@@ -173,6 +173,42 @@
         <source>it is a symbolic link to a file that does not exist, and no file is created through a link</source>
         <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
     </message>
+    <message>
+        <source>Save the setup read from the reader?</source>
+        <translation>לשמור את ההגדרה שנקראה מהקורא?</translation>
+    </message>
+    <message>
+        <source>The reader holds a setup that the window cannot show exactly. It shows the setup as far as it goes; left out:<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>הקורא מחזיק הגדרה שהחלון אינו יכול להציג במדויק. החלון מציג את ההגדרה ככל שניתן; מה שהושמט:<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>%1 the reader holds %2, the window shows %3</source>
+        <translation>%1 בקורא %2, בחלון %3</translation>
+    </message>
+    <message>
+        <source>The preferences could not be written to %1.</source>
+        <translation>לא ניתן היה לכתוב את ההעדפות אל %1.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>לא ניתן היה לקרוא את %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a saved reader memory: a reader&apos;s memory is exactly %2 bytes.</source>
+        <translation>%1 אינו זיכרון קורא שמור: זיכרון של קורא הוא בדיוק %2 בתים.</translation>
+    </message>
+    <message>
+        <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>לא ניתן היה לשמור את ההגדרה שבקורא, ולכן לא נכתב אליו דבר.<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;.</source>
+        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Every name for a backup in &quot;%1&quot; is taken.</source>
+        <translation>כל השמות לגיבוי ב-&quot;%1&quot; תפוסים.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -207,6 +243,56 @@
     <message>
         <source>mcr config</source>
         <translation>הגדרות קורא</translation>
+    </message>
+    <message>
+        <source>Restore Reader</source>
+        <translation>שחזור זיכרון קורא</translation>
+    </message>
+    <message>
+        <source>Saved reader memory</source>
+        <translation>זיכרון קורא שמור</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>כל הקבצים</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMemory</name>
+    <message>
+        <source>memory %1: usage code %2 is not in the key table</source>
+        <translation>זיכרון %1: קוד השימוש %2 אינו בטבלת המקשים</translation>
+    </message>
+    <message>
+        <source>memory %1: no key of the key table is typed with modifiers %2 and usage code %3</source>
+        <translation>זיכרון %1: אין מקש בטבלת המקשים שמוקלד עם מקשי המשנה %2 וקוד השימוש %3</translation>
+    </message>
+    <message>
+        <source>memory %1: a key group without its separator; the rest of the sequence is left out</source>
+        <translation>זיכרון %1: קבוצת מקשים ללא המפריד שלה; שאר הרצף הושמט</translation>
+    </message>
+    <message>
+        <source>preamble</source>
+        <translation>הפריאמבל</translation>
+    </message>
+    <message>
+        <source>postamble</source>
+        <translation>הפוסטאמבל</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMemoryMenu</name>
+    <message>
+        <source>Rea&amp;d from Reader</source>
+        <translation>&amp;קריאה מהקורא</translation>
+    </message>
+    <message>
+        <source>Res&amp;tore Reader…</source>
+        <translation>שחזור &amp;זיכרון קורא…</translation>
+    </message>
+    <message>
+        <source>&amp;Keep each reader&apos;s previous setup before programming</source>
+        <translation>&amp;לשמור את ההגדרה הקודמת של כל קורא לפני תכנות</translation>
     </message>
 </context>
 <context>
@@ -927,6 +1013,10 @@
     <message>
         <source>F&amp;ixed Setup</source>
         <translation>הגדרה קב&amp;ועה</translation>
+    </message>
+    <message>
+        <source>Setup read from the reader</source>
+        <translation>הגדרה שנקראה מהקורא</translation>
     </message>
 </context>
 <context>
