@@ -102,10 +102,13 @@ class ProgramCommand : public ReaderRunCommand {
     BatchSetup setup;
     if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
+    // Each worker keeps its own reader's memory.
+    QStringList worker_arguments = setup.WorkerArguments();
+    if (IsSet(kBackup))
+      worker_arguments = QStringList{"--" + kBackup, BackupFolder()} + worker_arguments;
     ReaderBatch batch(Output(), controller,
-                      {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
-                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce(),
-                       BackupFolder()});
+                      {QCoreApplication::applicationFilePath(), worker_arguments, setup.LogFields(),
+                       count, Value(kLog), EmulateValues(), WorkersAtOnce()});
     if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
     const int status = batch.Run();
     if (status != kExitOk)
@@ -116,9 +119,9 @@ class ProgramCommand : public ReaderRunCommand {
   int Transfer(ReaderProgramming& programming) override {
     programming.SetBackupFolder(BackupFolder());
     const bool image = IsSet(kImage);
-    const ProgrammingOutcome outcome = image ? programming.ProgramImage(image_)
-                                             : programming.ProgramChosenSetup(CustomMode(),
-                                                                              FixedItemIndex());
+    const ProgrammingOutcome outcome =
+        image ? programming.ProgramImage(image_)
+              : programming.ProgramChosenSetup(CustomMode(), FixedItemIndex());
     backup_ = programming.LastBackup();
     if (!backup_.path.isEmpty() && !IsSet(QStringLiteral("json")))
       Output().Err(QStringLiteral("kardivo program: the reader's previous memory is kept in %1")

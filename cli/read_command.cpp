@@ -20,15 +20,15 @@ const QString kSetup = QStringLiteral("setup");
 class ReadCommand : public Command {
  public:
   ReadCommand()
-      : Command({QStringLiteral("read"),
-                 QStringLiteral("[options]"),
-                 QStringLiteral("the reader's 105 bytes and the setup they hold"),
-                 QStringLiteral("Reads the 105 bytes of the USB Kardivo III's memory and shows "
-                                "them with the setup they hold, as \"show\" does for a memory "
-                                "image. Never asks anything: a missing reader fails at once."),
-                 {kExitOk, kExitFailure, kExitReaderNotFound, kExitNotExact,
-                  kExitTransactionFailed},
-                 QStringLiteral("Reading")}) {
+      : Command(
+            {QStringLiteral("read"),
+             QStringLiteral("[options]"),
+             QStringLiteral("the reader's 105 bytes and the setup they hold"),
+             QStringLiteral("Reads the 105 bytes of the USB Kardivo III's memory and shows "
+                            "them with the setup they hold, as \"show\" does for a memory "
+                            "image. Never asks anything: a missing reader fails at once."),
+             {kExitOk, kExitFailure, kExitReaderNotFound, kExitNotExact, kExitTransactionFailed},
+             QStringLiteral("Reading")}) {
     AddSwitch(kJson, QStringLiteral("Print one JSON object: the bytes, and the setup under "
                                     "\"setup\"."));
     AddValueOption(kSave,
@@ -85,6 +85,12 @@ class ReadCommand : public Command {
                       .arg(path, decoded.Reason()));
     const FileOutcome written = ReplaceFileContents(path, &decoded.setup, sizeof decoded.setup);
     if (!written.Succeeded()) return Fail(kExitFailure, written.message);
+    // A setup file has no place for it: without this the fixed setup would be lost unsaid.
+    if (const uint8_t fixed = decoded.fixed_setup_number; fixed != 0)
+      Output().Err(QStringLiteral("kardivo read: the reader holds fixed setup %1, which %2 does "
+                                  "not keep: program it with --fixed %1")
+                       .arg(fixed)
+                       .arg(path));
     return kExitOk;
   }
 };

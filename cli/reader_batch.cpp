@@ -168,9 +168,8 @@ void ReaderBatch::StartWaiting() {
 }
 
 QStringList ReaderBatch::WorkerArguments(const HidDeviceInfo& device) const {
-  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json")};
-  if (!options_.backup_folder.isEmpty()) args << QStringLiteral("--backup") << options_.backup_folder;
-  args << QStringLiteral("--device");
+  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json"),
+                   QStringLiteral("--device")};
   if (!device.path.startsWith(kEmulatedPrefix)) return args << device.path << options_.setup_args;
   // An emulated reader lives in one process: the worker makes its own, with the same faults.
   const int index = device.path.mid(kEmulatedPrefix.size()).toInt() - 1;
@@ -229,10 +228,10 @@ void ReaderBatch::Ended(Worker* worker) {
   };
   for (auto field = options_.setup_fields.begin(); field != options_.setup_fields.end(); ++field)
     entry.insert(field.key(), field.value());
-  // The memory the reader held before, as the worker kept it; empty when it kept none.
-  if (!options_.backup_folder.isEmpty()) {
-    for (const char* key : {"backup", "previous_sha256"})
-      entry.insert(QLatin1String(key), outcome.value(QLatin1String(key)).toString());
+  // With --backup, the memory the reader held before, as the worker kept it (empty when none).
+  for (const char* key : {"backup", "previous_sha256"}) {
+    if (const QJsonValue value = outcome.value(QLatin1String(key)); value.isString())
+      entry.insert(QLatin1String(key), value);
   }
   Log(entry);
 

@@ -7,9 +7,9 @@
 
 namespace {
 
-const char* const kSlotNames[kSequenceSlotCount] = {
-    "Track 1 preamble",  "Track 2 preamble",  "Track 3 preamble",
-    "Track 1 postamble", "Track 2 postamble", "Track 3 postamble"};
+const char* const kSlotNames[kSequenceSlotCount] = {"Track 1 preamble",  "Track 2 preamble",
+                                                    "Track 3 preamble",  "Track 1 postamble",
+                                                    "Track 2 postamble", "Track 3 postamble"};
 
 QString Flag(uint8_t value) { return value != 0 ? QStringLiteral("on") : QStringLiteral("off"); }
 

@@ -14,18 +14,19 @@ namespace {
 class ShowCommand : public Command {
  public:
   ShowCommand()
-      : Command({QStringLiteral("show"),
-                 QStringLiteral("[options] FILE.stp|FILE.bin"),
-                 QStringLiteral("the settings of a setup file or a reader memory image"),
-                 QStringLiteral("Shows the settings of a setup file; control characters and "
-                                "other bytes that do not print, in the texts and the version, are "
-                                "shown as \\xHH. A file of exactly 105 bytes is a reader memory "
-                                "image (as \"read --save\" writes it): its setup is shown with the "
-                                "Track 2 preamble and postamble, the fixed-setup number, and whether "
-                                "a setup gives that memory exactly, or why not. Never creates or "
-                                "changes a file."),
-                 {kExitOk, kExitFailure, kExitSetupRejected},
-                 QString()}) {
+      : Command(
+            {QStringLiteral("show"),
+             QStringLiteral("[options] FILE.stp|FILE.bin"),
+             QStringLiteral("the settings of a setup file or a reader memory image"),
+             QStringLiteral("Shows the settings of a setup file; control characters and "
+                            "other bytes that do not print, in the texts and the version, are "
+                            "shown as \\xHH. A file of exactly 105 bytes is a reader memory "
+                            "image (as \"read --save\" writes it): its setup is shown with the "
+                            "Track 2 preamble and postamble, the fixed-setup number, and whether "
+                            "a setup gives that memory exactly, or why not. Never creates or "
+                            "changes a file."),
+             {kExitOk, kExitFailure, kExitSetupRejected},
+             QString()}) {
     Parser().addPositionalArgument(QStringLiteral("FILE"),
                                    QStringLiteral("The setup file, or a reader memory image."));
     AddSwitch(QStringLiteral("json"), QStringLiteral("Print one JSON object."));

@@ -44,7 +44,7 @@ QString ReaderMemorySha256(const T_reader_image& memory) {
 }
 
 QString ReaderBackupName(const QString& device_path) {
-  const QString serial = HidrawSerial(device_path);
+  QString serial = HidrawSerial(device_path);
   if (!serial.isEmpty()) return serial;
   return device_path.startsWith(u'/') ? QFileInfo(device_path).fileName() : device_path;
 }

@@ -30,22 +30,26 @@ constexpr uint8_t kChecksumBits = 0x03;
 
 QString Hex(uint8_t byte) { return QStringLiteral("0x") + HexByte(byte); }
 
-QString Translated(const char* text) { return QCoreApplication::translate("ReaderMemory", text); }
-
 void CheckHeader(const T_reader_image& memory, QStringList& problems) {
   if (memory[0] != 0)
-    problems.append(Translated("memory 0 holds %1 where every setup has 0x00").arg(Hex(memory[0])));
+    problems.append(
+        QCoreApplication::translate("ReaderMemory", "memory 0 holds %1 where every setup has 0x00")
+            .arg(Hex(memory[0])));
   if (memory[kSignatureIndex] != kSignature)
-    problems.append(Translated("memory 1 holds %1 where every setup has 0x5A")
-                        .arg(Hex(memory[kSignatureIndex])));
+    problems.append(
+        QCoreApplication::translate("ReaderMemory", "memory 1 holds %1 where every setup has 0x5A")
+            .arg(Hex(memory[kSignatureIndex])));
   if ((memory[kTrackMaskIndex] & ~kTrackBits) != 0)
     problems.append(
-        Translated("memory 2 holds %1: bits that no track sets").arg(Hex(memory[kTrackMaskIndex])));
+        QCoreApplication::translate("ReaderMemory", "memory 2 holds %1: bits that no track sets")
+            .arg(Hex(memory[kTrackMaskIndex])));
   if (memory[kFixedSetupIndex] > kLastFixedSetupNumber)
-    problems.append(Translated("memory 3 holds %1: no fixed setup has that number")
+    problems.append(QCoreApplication::translate("ReaderMemory",
+                                                "memory 3 holds %1: no fixed setup has that number")
                         .arg(memory[kFixedSetupIndex]));
   if ((memory[kChecksumIndex] & ~kChecksumBits) != 0)
-    problems.append(Translated("memory 4 holds %1: bits that no checksum option sets")
+    problems.append(QCoreApplication::translate(
+                        "ReaderMemory", "memory 4 holds %1: bits that no checksum option sets")
                         .arg(Hex(memory[kChecksumIndex])));
 }
 
@@ -58,8 +62,10 @@ DecodedSequence DecodeArea(const T_reader_image& memory, int begin, const char* 
   QByteArrayView held = area.first(end);
   QString too_long;
   if (held.size() > kMaxSequenceBytes) {
-    too_long = Translated("memory %1: the %2 goes on past the %3 bytes a setup holds; the rest "
-                          "is left out")
+    too_long = QCoreApplication::translate(
+                   "ReaderMemory",
+                   "memory %1: the %2 goes on past the %3 bytes a setup holds; the rest "
+                   "is left out")
                    .arg(begin + kMaxSequenceBytes)
                    .arg(QCoreApplication::translate("ReaderMemory", name))
                    .arg(kMaxSequenceBytes);
@@ -69,7 +75,8 @@ DecodedSequence DecodeArea(const T_reader_image& memory, int begin, const char* 
   if (!too_long.isEmpty()) decoded.problems.append(too_long);
   for (qsizetype at = end; at < area.size(); ++at) {
     if (static_cast<uint8_t>(area[at]) != kEnd) {
-      decoded.problems.append(Translated("memory %1: bytes after the end (0xFF) of the %2")
+      decoded.problems.append(QCoreApplication::translate(
+                                  "ReaderMemory", "memory %1: bytes after the end (0xFF) of the %2")
                                   .arg(begin + at)
                                   .arg(QCoreApplication::translate("ReaderMemory", name)));
       break;

@@ -10,7 +10,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 targets=(setup_file general_settings encoder delete report_descriptor emulate_option
-  emulated_reader)
+  emulated_reader reader_memory)
 
 usage() {
   echo "usage: scripts/fuzz.sh TARGET [SECONDS] | scripts/fuzz.sh --all RUNS" >&2

@@ -164,6 +164,35 @@ TEST_F(CliBatchTest, CountEndsTheBatchAndTheLogNamesTheSetupFile) {
   }
 }
 
+// --backup: each worker keeps its reader's memory before writing, and the log names the file and
+// its SHA-256; a reader whose memory cannot be read is not written and has no backup.
+TEST_F(CliBatchTest, EachReadersPreviousMemoryIsKeptAndLogged) {
+  const QString backups = Path(QStringLiteral("backups"));
+  QProcess process;
+  Start(process, {"program", "--each", "--count", "2", "--backup", backups, "--log",
+                  Path(QStringLiteral("batch.jsonl")), kEmulate, "--emulate-reader=noreply@4"});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 8);
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 2U);
+  const QJsonObject done = entries.at(QStringLiteral("emulated:1"));
+  EXPECT_EQ(done.value(QStringLiteral("status")), 0);
+  const QString backup = done.value(QStringLiteral("backup")).toString();
+  EXPECT_TRUE(backup.startsWith(backups + QStringLiteral("/emulated_1-"))) << backup.toStdString();
+  // A fresh emulated reader holds zeros.
+  const QByteArray zeros(105, '\0');
+  EXPECT_EQ(ReadAll(backup), zeros);
+  EXPECT_EQ(
+      done.value(QStringLiteral("previous_sha256")),
+      QString::fromLatin1(QCryptographicHash::hash(zeros, QCryptographicHash::Sha256).toHex()));
+  const QJsonObject failed = entries.at(QStringLiteral("emulated:2"));
+  EXPECT_EQ(failed.value(QStringLiteral("status")), 13);
+  EXPECT_EQ(failed.value(QStringLiteral("backup")), QString());
+  EXPECT_EQ(failed.value(QStringLiteral("previous_sha256")), QString());
+  EXPECT_EQ(QDir(backups).entryList(QDir::Files | QDir::Hidden),
+            QStringList{QFileInfo(backup).fileName()});
+}
+
 // A log that cannot be written: told, and the batch is no success although the run went well.
 TEST_F(CliBatchTest, ALogThatCannotBeWrittenIsTold) {
   QProcess process;

@@ -174,6 +174,18 @@
         <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
     </message>
     <message>
+        <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;.</source>
+        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Every name for a backup in &quot;%1&quot; is taken.</source>
+        <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
+    </message>
+    <message>
         <source>Save the setup read from the reader?</source>
         <translation>לשמור את ההגדרה שנקראה מהקורא?</translation>
     </message>
@@ -196,18 +208,6 @@
     <message>
         <source>%1 is not a saved reader memory: a reader&apos;s memory is exactly %2 bytes.</source>
         <translation>%1 אינו זיכרון קורא שמור: זיכרון של קורא הוא בדיוק %2 בתים.</translation>
-    </message>
-    <message>
-        <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
-        <translation>לא ניתן היה לשמור את ההגדרה שבקורא, ולכן לא נכתב אליו דבר.<byte value="xd"/><byte value="xd"/>%1</translation>
-    </message>
-    <message>
-        <source>Cannot create the folder &quot;%1&quot;.</source>
-        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
-    </message>
-    <message>
-        <source>Every name for a backup in &quot;%1&quot; is taken.</source>
-        <translation>כל השמות לגיבוי ב-&quot;%1&quot; תפוסים.</translation>
     </message>
 </context>
 <context>
@@ -265,11 +265,11 @@
     </message>
     <message>
         <source>memory %1: no key of the key table is typed with modifiers %2 and usage code %3</source>
-        <translation>זיכרון %1: אין מקש בטבלת המקשים שמוקלד עם מקשי המשנה %2 וקוד השימוש %3</translation>
+        <translation>זיכרון %1: אף מקש בטבלת המקשים אינו מוקלד עם מקשי השינוי %2 וקוד השימוש %3</translation>
     </message>
     <message>
         <source>memory %1: a key group without its separator; the rest of the sequence is left out</source>
-        <translation>זיכרון %1: קבוצת מקשים ללא המפריד שלה; שאר הרצף הושמט</translation>
+        <translation>זיכרון %1: קבוצת מקש ללא המפריד שלה; שאר הרצף הושמט</translation>
     </message>
     <message>
         <source>preamble</source>
@@ -278,6 +278,34 @@
     <message>
         <source>postamble</source>
         <translation>הפוסטאמבל</translation>
+    </message>
+    <message>
+        <source>memory 0 holds %1 where every setup has 0x00</source>
+        <translation>זיכרון 0 מכיל %1 במקום 0x00 שיש בכל הגדרה</translation>
+    </message>
+    <message>
+        <source>memory 1 holds %1 where every setup has 0x5A</source>
+        <translation>זיכרון 1 מכיל %1 במקום 0x5A שיש בכל הגדרה</translation>
+    </message>
+    <message>
+        <source>memory 2 holds %1: bits that no track sets</source>
+        <translation>זיכרון 2 מכיל %1: סיביות שאף מסלול אינו מדליק</translation>
+    </message>
+    <message>
+        <source>memory 3 holds %1: no fixed setup has that number</source>
+        <translation>זיכרון 3 מכיל %1: לאף הגדרה קבועה אין מספר זה</translation>
+    </message>
+    <message>
+        <source>memory 4 holds %1: bits that no checksum option sets</source>
+        <translation>זיכרון 4 מכיל %1: סיביות שאף אפשרות של סכום ביקורת אינה מדליקה</translation>
+    </message>
+    <message>
+        <source>memory %1: bytes after the end (0xFF) of the %2</source>
+        <translation>זיכרון %1: בתים אחרי הסוף (0xFF) של %2</translation>
+    </message>
+    <message>
+        <source>memory %1: the %2 goes on past the %3 bytes a setup holds; the rest is left out</source>
+        <translation>זיכרון %1: %2 נמשך מעבר ל-%3 הבתים שהגדרה מכילה; השאר הושמט</translation>
     </message>
 </context>
 <context>

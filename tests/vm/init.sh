@@ -123,6 +123,29 @@ check "the file has a Track 2 preamble and postamble" \
   eval 'kardivo show /kardivo/preamble.stp >show.txt && grep -q "<F2>abc<Tab>" show.txt &&
     grep -q "<Enter>" show.txt' 
 
+echo "# a reader read back, kept before writing and restored"
+check "the reader is plugged in" plug_in
+check "program FILE succeeds" program 0 /kardivo/preamble.stp
+check "read --setup writes the setup the reader holds" \
+  eval 'kardivo read --setup /tmp/read.stp >/tmp/read.txt 2>/tmp/detail'
+check "read shows the Track 2 preamble and that it is exact" \
+  eval 'grep -q "<F2>abc<Tab>" /tmp/read.txt && grep -q "^Exact: *yes$" /tmp/read.txt'
+check "image of the read setup is image of the original" \
+  eval '[ "$(hex_of_image /tmp/read.stp)" = "$(hex_of_image /kardivo/preamble.stp)" ]'
+check "program --fixed 4 --backup DIR succeeds" program 0 --fixed 4 --backup /tmp/backups
+check "read --setup of fixed setup 4 says the file does not keep the number" \
+  eval 'kardivo read --setup /tmp/fixed.stp >/dev/null 2>/tmp/detail &&
+    grep -q "holds fixed setup 4" /tmp/detail'
+backup_of() { ls /tmp/backups/*.bin; }
+check "one backup, named after the node and the UTC time" \
+  eval 'backup_of | grep -qx "/tmp/backups/hidraw[0-9]*-[0-9]\{8\}T[0-9]\{6\}Z\.bin" 2>/tmp/detail'
+check "the backup holds the memory the file had written" \
+  eval '[ "$(hex_of_file "$(backup_of)")" = "$(hex_of_image /kardivo/preamble.stp)" ]'
+check "program --image BACKUP --verify succeeds" program 0 --image "$(backup_of)" --verify
+check "the reader's memory is the previous one, byte for byte" \
+  eval 'dump_now && cmp -s /tmp/memory.bin "$(backup_of)"'
+unplug
+
 echo "# a CRC error answer at transaction 5"
 check "a virtual reader with crc@5 is plugged in" plug_in --faults crc@5
 check "the run fails with a CRC error (exit 11)" program 11 --fixed 4
