@@ -12,6 +12,10 @@ inline QString SaveChangesQuestion(const QString& file_name) {
       .arg(IsolatedText(file_name));
 }
 
+inline QString SaveSetupFromReaderQuestion() {
+  return QCoreApplication::translate("Messages", "Save the setup read from the reader?");
+}
+
 inline QString ReplaceRejectedFileQuestion(const QString& file_name) {
   return QCoreApplication::translate(
              "Messages",

@@ -61,6 +61,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   recent_files_ = std::make_unique<RecentFilesMenu>(*this, user_);
   new SetupFileDrop(*this);
   InitReaderProgramming();
+  InitReaderMemoryMenu();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);
 }
@@ -88,7 +89,11 @@ void TfrmSettings::ConnectMenu() {
 
 void TfrmSettings::FormCreate(const QString& program_file) { InitMainWindow(program_file); }
 
-void TfrmSettings::SetupToForm() { form_transfer_->SetupToForm(); }
+// A setup from a file (or the default one) replaces one read from the reader.
+void TfrmSettings::SetupToForm() {
+  setup_from_reader_ = false;
+  form_transfer_->SetupToForm();
+}
 void TfrmSettings::FormToSetup() { form_transfer_->FormToSetup(); }
 
 void TfrmSettings::btnDeleteClick() { sequence_editing_->RemoveLastKey(); }

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/reader_memory_menu.h"
 #include "setup/setup_files.h"
 
 namespace Ui {
@@ -22,6 +23,7 @@ class DeviceList;
 class ReaderProgramming;
 class UserInterface;
 class Waits;
+struct DecodedReaderMemory;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
@@ -141,4 +143,26 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<ReaderProgramming> programming_;
   // The window was closed during a programming run: the program ends when the run has ended.
   bool end_after_run_ = false;
+
+  // The reader's own memory (app/main_window_reader_memory.cpp).
+ public:
+  const ReaderMemoryMenu& ReaderMemoryItems() const { return reader_memory_menu_; }
+  // Reads the reader's memory and shows the setup it holds, unsaved, after asking about unsaved
+  // changes.
+  void ReadFromReader1Click();
+  // Writes a saved reader memory, chosen in a file dialog, back to the reader exactly.
+  void RestoreReader1Click();
+  // Turns the saving of each reader's memory before programming on or off, and keeps the choice.
+  void KeepPreviousSetup1Click(bool keep);
+  // Whether the window shows a setup read from the reader that has not been saved to a file.
+  bool SetupFromReader() const { return setup_from_reader_; }
+
+ private:
+  void InitReaderMemoryMenu();
+  void KeepPreviousSetup(bool keep);
+  // The setup a reader's memory holds, in the window, unsaved; what it cannot show is told.
+  void ShowSetupFromReader(const DecodedReaderMemory& decoded);
+  void ShowReaderCaption();
+  ReaderMemoryMenu reader_memory_menu_{};
+  bool setup_from_reader_ = false;
 };

@@ -44,6 +44,8 @@ bool TfrmSettings::OpenDocument(const QString& name) {
 }
 
 bool TfrmSettings::Save1Click() {
+  // A setup read from the reader belongs to no file yet.
+  if (setup_from_reader_) return SaveAs1Click();
   FormToSetup();
   if (!rejected_setup_file_.isEmpty() &&
       rejected_setup_file_ == AbsoluteCurrentSetupFilePath(*records_)) {
@@ -60,6 +62,7 @@ bool TfrmSettings::SaveAs1Click() {
   if (name.isEmpty()) return false;
   if (!Report(SaveSetupFileAs(*records_, name))) return false;
   rejected_setup_file_.clear();
+  setup_from_reader_ = false;
   form_transfer_->ShowSetupCaption();
   Q_EMIT SetupFileChosen(AbsoluteCurrentSetupFilePath(*records_));
   return true;
@@ -75,6 +78,7 @@ void TfrmSettings::ReportSetupFileLoad(const FileOutcome& loaded) {
 }
 
 bool TfrmSettings::HasUnsavedChanges() {
+  if (setup_from_reader_) return true;
   auto would_save = std::make_unique<T_setup_data>(records_->setup_data);
   form_transfer_->FormToSetup(*would_save);
   return !CurrentSetupFileHolds(*records_, *would_save);
@@ -82,7 +86,10 @@ bool TfrmSettings::HasUnsavedChanges() {
 
 bool TfrmSettings::AskAboutUnsavedChanges() {
   if (!HasUnsavedChanges()) return true;
-  switch (user_.AskSaveChanges(SaveChangesQuestion(CurrentSetupFileName(*records_)))) {
+  const QString question = setup_from_reader_
+                               ? SaveSetupFromReaderQuestion()
+                               : SaveChangesQuestion(CurrentSetupFileName(*records_));
+  switch (user_.AskSaveChanges(question)) {
     case UserInterface::SaveChangesAnswer::Save:
       return Save1Click();
     case UserInterface::SaveChangesAnswer::Discard:

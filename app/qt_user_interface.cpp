@@ -67,20 +67,25 @@ QMessageBox::StandardButton AskFileQuestion(
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// A right-to-left line shows the pattern "(*.stp)" as "(stp.*)": the name shown carries the
+// pattern isolated left to right, and the filter's own copy of it stays hidden (the dialog hides
+// name filter details).
+QString IsolatedNameFilter(const QString& description, const char* pattern) {
+  const QString bracketed = QStringLiteral("(%1)").arg(QLatin1String(pattern));
+  constexpr char16_t kLeftToRightIsolate = u'\u2066';
+  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
+  return description + QStringLiteral(" ") + kLeftToRightIsolate + bracketed +
+         kPopDirectionalIsolate + QStringLiteral(" ") + bracketed;
+}
+
 QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QString& last_name) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(mode);
   dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                      : QFileDialog::AnyFile);
-  // A right-to-left line shows the pattern "(*.stp)" as "(stp.*)": the name shown carries the
-  // pattern isolated left to right, and the filter's own copy of it stays hidden.
-  const QString pattern = QStringLiteral("(*.stp)");
-  constexpr char16_t kLeftToRightIsolate = u'\u2066';
-  constexpr char16_t kPopDirectionalIsolate = u'\u2069';
   dialog.setOption(QFileDialog::HideNameFilterDetails);
-  dialog.setNameFilter(QCoreApplication::translate("QtUserInterface", "mcr config") +
-                       QStringLiteral(" ") + kLeftToRightIsolate + pattern +
-                       kPopDirectionalIsolate + QStringLiteral(" ") + pattern);
+  dialog.setNameFilter(
+      IsolatedNameFilter(QCoreApplication::translate("QtUserInterface", "mcr config"), "*.stp"));
   dialog.setDefaultSuffix(QStringLiteral("stp"));
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.selectFile(last_name);
@@ -132,6 +137,20 @@ QString QtUserInterface::AskOpenSetupFile() {
 
 QString QtUserInterface::AskSaveSetupFile() {
   return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptSave, last_save_name_);
+}
+
+QString QtUserInterface::AskOpenReaderBackup(const QString& folder) {
+  QFileDialog dialog(dialog_parent_,
+                     QCoreApplication::translate("QtUserInterface", "Restore Reader"), folder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
+  dialog.setNameFilters(
+      {IsolatedNameFilter(QCoreApplication::translate("QtUserInterface", "Saved reader memory"),
+                          "*.bin"),
+       IsolatedNameFilter(QCoreApplication::translate("QtUserInterface", "All files"), "*")});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().front();
 }
 
 void QtUserInterface::Beep() { QApplication::beep(); }

@@ -30,6 +30,12 @@ class UserInterface {
   // File dialogs of the main window; an empty result means the user cancelled.
   virtual QString AskOpenSetupFile() = 0;
   virtual QString AskSaveSetupFile() = 0;
+  // The file dialog of Restore Reader: a saved reader memory, chosen from `folder` on. A front
+  // end without dialogs answers as a cancel.
+  virtual QString AskOpenReaderBackup(const QString& folder) {
+    static_cast<void>(folder);
+    return {};
+  }
 
   virtual void Beep() = 0;
 

@@ -225,11 +225,37 @@ ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
   return first_failure_.Succeeded() ? ProgrammingOutcome{} : TransactionFailure();
 }
 
+bool ReaderProgramming::ReadBytesUntilFailure() {
+  for (int address = 0; address <= kLastAddress; ++address) {
+    uint8_t value = 0;
+    const auto byte_address = static_cast<uint8_t>(address);
+    const TransactionOutcome read = ReadReaderByte(link_, byte_address, value);
+    read_back_buffer_[address] = value;
+    if (!Report(byte_address, read)) return false;
+  }
+  return true;
+}
+
+ProgrammingOutcome ReaderProgramming::ReadWholeMemory() {
+  if (programming_busy_ != 0) return {ProgrammingStatus::AlreadyRunning, {}};
+  const BusyFlag busy(programming_busy_);
+  first_failure_ = {};
+  ClearReadBackBuffer(read_back_buffer_);
+  if (!ConfirmReaderPresent()) return ReaderNotFound();
+  UserInterface& ui = link_.ui;
+  ui.SetProgressMaximum(kLastAddress);
+  ui.SetProgressPosition(1);
+  // A read that failed has hidden the status window; the reader is not asked again, as every
+  // further read would fail and be reported alike.
+  if (!ReadBytesUntilFailure()) return TransactionFailure();
+  ui.SetStatusVisible(false);
+  return {};
+}
+
 ProgrammingOutcome ReaderProgramming::KeepPreviousMemory() {
   if (backup_folder_.isEmpty()) return {};
-  ReadAllBytes();
   // A memory with unread bytes in it is no backup: the reader keeps what it has.
-  if (!first_failure_.Succeeded()) return TransactionFailure();
+  if (!ReadBytesUntilFailure()) return TransactionFailure();
   const QString reader = link_.device != nullptr ? link_.device->Path() : QString();
   const KeptBackup kept = WriteReaderMemoryBackup(
       backup_folder_, ReaderBackupName(reader), read_back_buffer_, QDateTime::currentDateTimeUtc());

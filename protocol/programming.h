@@ -122,6 +122,10 @@ class ReaderProgramming {
   // Reads the reader's 105 bytes into the read-back buffer; a failed read is reported and the
   // next address is read all the same.
   ProgrammingOutcome ReadReaderMemory();
+  // Finds the reader (with the prompts) and reads its 105 bytes into the read-back buffer, up to
+  // the first failed read, which is reported; no image is built. Counts as a run: nothing else
+  // starts meanwhile, and it does nothing while a run is under way.
+  ProgrammingOutcome ReadWholeMemory();
 
   // The status of the first failed transaction of the last write or read.
   uint8_t FailedStatus() const { return first_failure_.status; }
@@ -141,6 +145,8 @@ class ReaderProgramming {
   std::optional<ProgrammingOutcome> PrepareTransfer(const T_reader_image* given = nullptr);
   // Reads all 105 bytes into the read-back buffer; the first failure is kept.
   void ReadAllBytes();
+  // Reads the 105 bytes into the read-back buffer until a read fails; true when all were read.
+  bool ReadBytesUntilFailure();
   // The reader found by the search, when this user may open it.
   bool ReaderUsable();
 

@@ -2,14 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "app/qt_user_interface.h"
 #include "app/status.h"
+#include "tests/support/files.h"
 #include "tests/support/when_shown.h"
 
 namespace {
@@ -144,6 +148,28 @@ TEST(QtUserInterfaceTest, DrivesTheStatusWindowAndShowsPositionsPastTheMaximumAs
 
   ui.SetStatusVisible(false);
   EXPECT_FALSE(status.isVisible());
+}
+
+TEST(QtUserInterfaceTest, RestoreReaderOpensInTheBackupFolderAndGivesTheChosenFile) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString backup = dir.filePath("emulated_1-20261214T234501Z.bin");
+  WriteAll(backup, QByteArray(105, '\0'));
+  QtUserInterface ui;
+  QString folder;
+  QStringList filters;
+  const WhenShown<QFileDialog> user([&](QFileDialog& dialog) {
+    folder = dialog.directory().absolutePath();
+    filters = dialog.nameFilters();
+    dialog.selectFile(backup);
+    QMetaObject::invokeMethod(&dialog, "accept");
+  });
+
+  EXPECT_EQ(ui.AskOpenReaderBackup(dir.path()), backup);
+
+  EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+  ASSERT_EQ(filters.size(), 2);
+  EXPECT_TRUE(filters.front().endsWith(" (*.bin)")) << filters.front().toStdString();
 }
 
 }  // namespace

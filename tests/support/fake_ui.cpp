@@ -46,6 +46,11 @@ QString FakeUi::AskOpenSetupFile() { return PopFront(open_names, QString()); }
 
 QString FakeUi::AskSaveSetupFile() { return PopFront(save_names, QString()); }
 
+QString FakeUi::AskOpenReaderBackup(const QString& folder) {
+  backup_folders << folder;
+  return PopFront(backup_names, QString());
+}
+
 void FakeUi::SetStatusVisible(bool visible) {
   status_visible = visible;
   status_changes.push_back(visible);

@@ -31,6 +31,7 @@ class FakeUi : public UserInterface {
   SaveChangesAnswer AskSaveChanges(const QString& text) override;
   QString AskOpenSetupFile() override;
   QString AskSaveSetupFile() override;
+  QString AskOpenReaderBackup(const QString& folder) override;
   void Beep() override { ++beeps; }
   void SetStatusVisible(bool visible) override;
   void SetProgressMaximum(int maximum) override { progress_maximum = maximum; }
@@ -44,8 +45,10 @@ class FakeUi : public UserInterface {
   std::deque<bool> yes_no_answers;  // for AskYesNo; false (No) when empty
   // For AskSaveChanges; Cancel when empty.
   std::deque<SaveChangesAnswer> save_changes_answers;
-  std::deque<QString> open_names;  // for AskOpenSetupFile; empty (cancel) when none left
-  std::deque<QString> save_names;  // for AskSaveSetupFile
+  std::deque<QString> open_names;    // for AskOpenSetupFile; empty (cancel) when none left
+  std::deque<QString> save_names;    // for AskSaveSetupFile
+  std::deque<QString> backup_names;  // for AskOpenReaderBackup
+  QStringList backup_folders;        // the folder each AskOpenReaderBackup started from
   int beeps = 0;
   bool status_visible = false;
   std::vector<bool> status_changes;  // every SetStatusVisible call, in order

@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 #include "app/application_windows.h"
 #include "app/main_window.h"
@@ -25,14 +27,18 @@ inline QByteArray GeneralSettingsNaming(const QString& setup_file) {
 
 // The real windows of a run, with the recording user interface in place of message boxes and
 // dialogs. Everything is in a scratch folder: the user's configuration folder (config/), where the
-// program keeps its files (Path), the program's folder (bin/) and an empty current directory
-// (work/).
+// program keeps its files (Path), the user's data folder (data/), the program's folder (bin/) and
+// an empty current directory (work/).
 class GuiFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     previous_config_home = qEnvironmentVariable("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.filePath("config")));
+    // QSettings takes the configuration folder once per process: each test gets its own.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("config"));
+    previous_data_home = qEnvironmentVariable("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")));
     ASSERT_TRUE(QDir().mkpath(Path("")));
     ASSERT_TRUE(QDir().mkpath(WorkingFolder()));
     previous_dir = QDir::currentPath();
@@ -42,10 +48,13 @@ class GuiFixture : public ::testing::Test {
   void TearDown() override {
     windows.reset();
     QDir::setCurrent(previous_dir);
-    if (previous_config_home.isEmpty())
-      qunsetenv("XDG_CONFIG_HOME");
-    else
-      qputenv("XDG_CONFIG_HOME", QFile::encodeName(previous_config_home));
+    for (const auto& [name, previous] : {std::pair{"XDG_CONFIG_HOME", &previous_config_home},
+                                         std::pair{"XDG_DATA_HOME", &previous_data_home}}) {
+      if (previous->isEmpty())
+        qunsetenv(name);
+      else
+        qputenv(name, QFile::encodeName(*previous));
+    }
   }
 
   void Start() { StartAs(ProgramFile()); }
@@ -78,5 +87,6 @@ class GuiFixture : public ::testing::Test {
   QTemporaryDir dir;
   QString previous_dir;
   QString previous_config_home;
+  QString previous_data_home;
   std::unique_ptr<ApplicationWindows> windows;
 };
