@@ -67,7 +67,6 @@ class ReaderBatch : public QObject {
   void Interrupt(int signal);
   void DrawLive();
   void Log(const QJsonObject& entry);
-  QStringList WorkerArguments(const HidDeviceInfo& device) const;
   bool CountReached() const;
   bool Waiting(const HidDeviceInfo& device) const;
 

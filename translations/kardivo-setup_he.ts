@@ -9,6 +9,189 @@
     </message>
 </context>
 <context>
+    <name>BatchWindow</name>
+    <message>
+        <source>Program Each Reader</source>
+        <translation>תכנות כל קורא</translation>
+    </message>
+    <message>
+        <source>The setup cannot be copied for the batch: %1</source>
+        <translation>לא ניתן להעתיק את ההגדרה לסדרה: %1</translation>
+    </message>
+    <message>
+        <source>Setup to write</source>
+        <translation>ההגדרה שתיכתב</translation>
+    </message>
+    <message>
+        <source>Setup:</source>
+        <translation>הגדרה:</translation>
+    </message>
+    <message>
+        <source>SHA-256 of the setup</source>
+        <translation>SHA-256 של ההגדרה</translation>
+    </message>
+    <message>
+        <source>SHA-256:</source>
+        <translation>SHA-256:</translation>
+    </message>
+    <message>
+        <source>How many readers</source>
+        <translation>כמה קוראים</translation>
+    </message>
+    <message>
+        <source>until stopped</source>
+        <translation>עד לעצירה</translation>
+    </message>
+    <message>
+        <source>&amp;Readers:</source>
+        <translation>&amp;קוראים:</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>קובץ יומן</translation>
+    </message>
+    <message>
+        <source>&amp;Log file:</source>
+        <translation>קובץ &amp;יומן:</translation>
+    </message>
+    <message>
+        <source>Readers attached before this window opened are programmed only when ticked:</source>
+        <translation>קוראים שחוברו לפני פתיחת החלון יתוכנתו רק כשיסומנו:</translation>
+    </message>
+    <message>
+        <source>Readers attached before</source>
+        <translation>קוראים שחוברו קודם</translation>
+    </message>
+    <message>
+        <source>Readers of this batch</source>
+        <translation>הקוראים של סדרה זו</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>התקן</translation>
+    </message>
+    <message>
+        <source>Physical path</source>
+        <translation>נתיב פיזי</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>מספר סידורי</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>התקדמות</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>תוצאה</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>שניות</translation>
+    </message>
+    <message>
+        <source>Readers done and failed</source>
+        <translation>קוראים שהושלמו ושנכשלו</translation>
+    </message>
+    <message>
+        <source>State of the batch</source>
+        <translation>מצב הסדרה</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;התחל</translation>
+    </message>
+    <message>
+        <source>Start the batch</source>
+        <translation>התחל את הסדרה</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>ע&amp;צור</translation>
+    </message>
+    <message>
+        <source>Stop the batch</source>
+        <translation>עצור את הסדרה</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;סגור</translation>
+    </message>
+    <message>
+        <source>Close the window</source>
+        <translation>סגור את החלון</translation>
+    </message>
+    <message>
+        <source>Progress of %1</source>
+        <translation>ההתקדמות של %1</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ממתין</translation>
+    </message>
+    <message>
+        <source>unplugged before its run</source>
+        <translation>נותק לפני התכנות</translation>
+    </message>
+    <message>
+        <source>programming</source>
+        <translation>מתכנת</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>הושלם</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>נעצר</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>נכשל</translation>
+    </message>
+    <message>
+        <source>Done: %1  Failed: %2</source>
+        <translation>הושלמו: %1  נכשלו: %2</translation>
+    </message>
+    <message>
+        <source>Press Start: readers plugged in from now on are programmed as they arrive.</source>
+        <translation>לחץ על התחל: קוראים שיחוברו מעתה יתוכנתו עם חיבורם.</translation>
+    </message>
+    <message>
+        <source>Stopping: the runs under way are ending.</source>
+        <translation>עוצר: התכנותים שבתהליך מסתיימים.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>נעצר.</translation>
+    </message>
+    <message>
+        <source>All %1 readers have had their run.</source>
+        <translation>כל %1 הקוראים תוכנתו.</translation>
+    </message>
+    <message>
+        <source>Plug in the next reader.</source>
+        <translation>חבר את הקורא הבא.</translation>
+    </message>
+    <message>
+        <source>The log %1 cannot be written. %2</source>
+        <translation>לא ניתן לכתוב את היומן %1. %2</translation>
+    </message>
+    <message>
+        <source>not started</source>
+        <translation>לא התחיל</translation>
+    </message>
+    <message>
+        <source>Readers are being programmed.<byte value="xd"/><byte value="xd"/>Stop their runs and close the window once they have ended?</source>
+        <translation>קוראים מתוכנתים כעת.<byte value="xd"/><byte value="xd"/>לעצור את התכנות ולסגור את החלון כשיסתיים?</translation>
+    </message>
+    <message>
+        <source>The log %1 cannot be written: %2<byte value="xd"/><byte value="xd"/>The runs go on without it.</source>
+        <translation>לא ניתן לכתוב את היומן %1: %2<byte value="xd"/><byte value="xd"/>התכנות ממשיך בלעדיו.</translation>
+    </message>
+</context>
+<context>
     <name>ByteBudget</name>
     <message>
         <source>a typed space</source>
@@ -927,6 +1110,22 @@
     <message>
         <source>F&amp;ixed Setup</source>
         <translation>הגדרה קב&amp;ועה</translation>
+    </message>
+    <message>
+        <source>Program &amp;Each Reader...</source>
+        <translation>&amp;תכנות כל קורא...</translation>
+    </message>
+    <message>
+        <source>Choose a fixed setup first, or the custom setup.</source>
+        <translation>בחר תחילה הגדרה קבועה, או את ההגדרה המותאמת.</translation>
+    </message>
+    <message>
+        <source>Custom setup (%1)</source>
+        <translation>הגדרה מותאמת (%1)</translation>
+    </message>
+    <message>
+        <source>Fixed setup %1: %2</source>
+        <translation>הגדרה קבועה %1: %2</translation>
     </message>
 </context>
 <context>
