@@ -427,6 +427,7 @@ void BatchWindow::StopClick() {
 void BatchWindow::closeEvent(QCloseEvent* event) {
   if (!RunsUnderWay()) {
     event->accept();
+    Q_EMIT Closed();
     return;
   }
   event->ignore();

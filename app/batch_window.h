@@ -60,6 +60,8 @@ class BatchWindow : public QWidget {
  Q_SIGNALS:
   // A reader's run has ended and is logged.
   void RunEnded();
+  // The window has been closed: no run is under way any more.
+  void Closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

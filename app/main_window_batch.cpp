@@ -78,7 +78,7 @@ void TfrmSettings::ProgramEachReader1Click() {
   batch_window_->setAttribute(Qt::WA_DeleteOnClose);
   ui_->BitBtn1->setEnabled(false);
   ui_->Button1->setEnabled(false);
-  connect(batch_window_, &QObject::destroyed, this, [this] {
+  connect(batch_window_, &BatchWindow::Closed, this, [this] {
     ui_->BitBtn1->setEnabled(true);
     ui_->Button1->setEnabled(true);
   });

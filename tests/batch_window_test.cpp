@@ -54,6 +54,8 @@ class BatchWindowTest : public GuiFixture {
   static void SetWaitPercent(int percent) {
     qputenv("KARDIVO_WAIT_PERCENT", QByteArray::number(percent));
   }
+  // The protocol's own waits: a run lasts long enough to be stopped in the middle.
+  static void SetFullWaits() { qunsetenv("KARDIVO_WAIT_PERCENT"); }
 
   // The main window with `attached` emulated readers listed; the workers make reader N with the
   // faults of faults[N - 1].
@@ -190,7 +192,7 @@ TEST_F(BatchWindowTest, AFaultyReaderFailsAlone) {
 // Stop ends the run under way with the reader's user-abort report, logged; no reader plugged in
 // afterwards is started.
 TEST_F(BatchWindowTest, StopEndsTheRunsUnderWayAndLogsThem) {
-  SetWaitPercent(100);
+  SetFullWaits();
   StartWithReaders(0, {"", ""});
   BatchWindow& batch = OpenBatch();
   ClickStart(batch);
@@ -213,7 +215,7 @@ TEST_F(BatchWindowTest, StopEndsTheRunsUnderWayAndLogsThem) {
 // Closing during a run asks; No keeps the window and its run, Yes stops the run and closes the
 // window once the run is logged.
 TEST_F(BatchWindowTest, ClosingAsksWhileRunsAreUnderWay) {
-  SetWaitPercent(100);
+  SetFullWaits();
   StartWithReaders(0, {""});
   BatchWindow& batch = OpenBatch();
   ClickStart(batch);
@@ -242,9 +244,9 @@ TEST_F(BatchWindowTest, TheMainWindowLeavesTheReadersToTheBatch) {
   BatchWindow& batch = OpenBatch();
   EXPECT_FALSE(Controls().BitBtn1->isEnabled());
   EXPECT_FALSE(Controls().Button1->isEnabled());
-  QSignalSpy gone(&batch, &QObject::destroyed);
   EXPECT_TRUE(batch.close());
-  ASSERT_TRUE(gone.wait(kRunWaitMs));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Main().Batch(), nullptr);
   EXPECT_TRUE(Controls().BitBtn1->isEnabled());
   EXPECT_TRUE(Controls().Button1->isEnabled());
 }
