@@ -33,6 +33,8 @@ namespace {
 
 enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds, kColumns };
 constexpr int kMaximumCount = 9999;
+// The attached readers' list stays small: the runs' table is what the batch is watched in.
+constexpr int kAttachedRowsShown = 6;
 constexpr int kUserAbortStatus = 14;
 // A run's end cannot take longer than its last transaction's wait.
 constexpr int kEndWaitMs = 30000;
@@ -108,7 +110,7 @@ void BatchWindow::BuildControls() {
   attached_ = new QListWidget(this);
   attached_->setObjectName(QStringLiteral("AttachedReaders"));
   attached_->setAccessibleName(tr("Readers attached before"));
-  attached_->setMaximumHeight(attached_->fontMetrics().height() * 5);
+  attached_->setMaximumHeight(attached_->fontMetrics().height() * kAttachedRowsShown);
   attached_label->setBuddy(attached_);
   connect(attached_, &QListWidget::itemChanged, this, &BatchWindow::AttachedTicked);
   layout->addWidget(attached_);
@@ -116,8 +118,8 @@ void BatchWindow::BuildControls() {
   runs_ = new QTableWidget(0, kColumns, this);
   runs_->setObjectName(QStringLiteral("Runs"));
   runs_->setAccessibleName(tr("Readers of this batch"));
-  runs_->setHorizontalHeaderLabels(
-      {tr("Device"), tr("Physical path"), tr("Serial"), tr("Progress"), tr("Result"), tr("Seconds")});
+  runs_->setHorizontalHeaderLabels({tr("Device"), tr("Physical path"), tr("Serial"), tr("Progress"),
+                                    tr("Result"), tr("Seconds")});
   runs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   runs_->setSelectionBehavior(QAbstractItemView::SelectRows);
   runs_->verticalHeader()->hide();
@@ -168,9 +170,7 @@ void BatchWindow::ListAttachedReaders() {
   }
 }
 
-bool BatchWindow::CountReached() const {
-  return count_->value() > 0 && taken_ >= count_->value();
-}
+bool BatchWindow::CountReached() const { return count_->value() > 0 && taken_ >= count_->value(); }
 
 bool BatchWindow::Running(const QString& path) const {
   return std::any_of(workers_.begin(), workers_.end(),
@@ -356,7 +356,6 @@ void BatchWindow::MarkFailed(int row) {
   user_.Beep();
   for (int column = 0; column < kColumns; ++column)
     if (QTableWidgetItem* item = runs_->item(row, column)) item->setBackground(kFailedRow);
-  runs_->selectRow(row);
 }
 
 void BatchWindow::ShowCounts() {
@@ -392,10 +391,9 @@ void BatchWindow::StartClick() {
   const QString path = log_path_->text().trimmed();
   if (!path.isEmpty()) {
     QString error;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) ||
-        (log_ = OpenBatchLog(path, &error)) < 0) {
-      user_.ShowError(tr("The log %1 cannot be written. %2")
-                          .arg(IsolatedText(path), IsolatedText(error)));
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || (log_ = OpenBatchLog(path, &error)) < 0) {
+      user_.ShowError(
+          tr("The log %1 cannot be written. %2").arg(IsolatedText(path), IsolatedText(error)));
       return;
     }
   }

@@ -128,8 +128,7 @@ void ReaderBatch::Ended(Worker* worker) {
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
   const QJsonObject outcome = BatchWorkerOutcome(
       *worker->process, worker->process->readAllStandardOutput(), worker->start_error);
-  const QJsonObject entry =
-      BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields);
+  const QJsonObject entry = BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields);
   const int status = entry.value(QStringLiteral("status")).toInt();
   const QString result = entry.value(QStringLiteral("result")).toString();
   const QString message = entry.value(QStringLiteral("message")).toString();

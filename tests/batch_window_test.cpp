@@ -271,9 +271,8 @@ TEST_F(BatchWindowTest, TheLogIsTheTools) {
 
   const QString tool_log = dir.filePath("tool.jsonl");
   QProcess tool;
-  tool.start(QStringLiteral(KARDIVO_CLI),
-             {"program", "--each", "--count", "1", "--log", tool_log, "--emulate-reader", "--",
-              setup});
+  tool.start(QStringLiteral(KARDIVO_CLI), {"program", "--each", "--count", "1", "--log", tool_log,
+                                           "--emulate-reader", "--", setup});
   ASSERT_TRUE(tool.waitForFinished(kRunWaitMs));
   ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
