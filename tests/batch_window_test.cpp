@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/batch_window.h"
+#include "app/language.h"
 #include "backends/emulated/emulated_fault.h"
 #include "backends/emulated/emulated_reader_source.h"
 #include "device/hid_device_controller.h"
@@ -311,6 +312,28 @@ TEST_F(BatchWindowTest, FitsAtNineToFourteenPoints) {
     EXPECT_LE(needed.height(), 768) << points << " pt";
   }
   QApplication::setFont(before);
+}
+
+// In Hebrew the window runs right to left with its own texts; every control is named for screen
+// readers.
+TEST_F(BatchWindowTest, HebrewRightToLeftAndNamedControls) {
+  ASSERT_TRUE(InstallLanguage(QStringLiteral("he")));
+  StartWithReaders(1, {""});
+  BatchWindow& batch = OpenBatch();
+  EXPECT_EQ(batch.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(batch.windowTitle(), QStringLiteral("תכנות כל קורא"));
+  EXPECT_EQ(batch.findChild<QPushButton*>(QStringLiteral("StopBatch"))->text(),
+            QStringLiteral("ע&צור"));
+  for (const QWidget* control : batch.findChildren<QWidget*>()) {
+    const bool needs_name = qobject_cast<const QAbstractButton*>(control) ||
+                            qobject_cast<const QLineEdit*>(control) ||
+                            qobject_cast<const QSpinBox*>(control) ||
+                            qobject_cast<const QAbstractItemView*>(control);
+    if (needs_name && control->parentWidget() == &batch)
+      EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+  }
+  EXPECT_TRUE(batch.close());
+  InstallLanguage(QStringLiteral("en"));
 }
 
 }  // namespace

@@ -214,6 +214,37 @@ TEST_F(CliProgramTest, JsonTellsHowProgramAndVerifyEnded) {
   }
 }
 
+// --progress: a line per transaction, counting up to the run's transactions, before the result
+// line; a failed run stops counting where it failed.
+TEST_F(CliProgramTest, ProgressLinesCountTheTransactionsBeforeTheResult) {
+  const struct {
+    QStringList args;
+    int status;
+    int last_position;
+  } cases[] = {
+      {{"program", "--json", "--progress", "--verify", "--emulate-reader"}, 0, -1},
+      {{"program", "--json", "--progress", "--emulate-reader=crc@5"}, 11, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CliRun run = KardivoHere(c.args);
+    EXPECT_EQ(run.exit_code, c.status);
+    const QList<QByteArray> lines = QByteArray::fromStdString(run.out).trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2) << run.out;
+    int previous = -1;
+    int maximum = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+      const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+      ASSERT_EQ(line.keys(), (QStringList{"of", "progress"})) << lines[i].toStdString();
+      EXPECT_GT(line["progress"].toInt(), previous);
+      previous = line["progress"].toInt();
+      maximum = line["of"].toInt();
+    }
+    EXPECT_EQ(previous, c.last_position < 0 ? maximum : c.last_position);
+    EXPECT_EQ(QJsonDocument::fromJson(lines.last()).object()["status"].toInt(), c.status);
+  }
+}
+
 TEST_F(CliProgramTest, VerifyComparesTheReadersMemoryWithTheImage) {
   // A fresh emulated reader holds zeros; after programming it holds the image.
   RunAll({
