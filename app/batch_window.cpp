@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,14 @@ void BatchWindow::BuildControls() {
   log_path_->setAccessibleName(tr("Log file"));
   log_path_->setLayoutDirection(Qt::LeftToRight);
   form->addRow(tr("&Log file:"), log_path_);
+  keep_previous_ = new QCheckBox(tr("&Keep each reader's previous setup"), this);
+  keep_previous_->setObjectName(QStringLiteral("KeepPrevious"));
+  keep_previous_->setAccessibleName(tr("Keep each reader's previous setup before programming"));
+  keep_previous_->setChecked(options_.keep_previous);
+  keep_previous_->setToolTip(
+      tr("Each reader's memory is read and kept in a file under %1 before it is written.")
+          .arg(IsolatedText(options_.backup_folder)));
+  form->addRow(QString(), keep_previous_);
   layout->addLayout(form);
 
   auto* attached_label = new QLabel(
@@ -286,8 +295,9 @@ void BatchWindow::Start(const HidDeviceInfo& device, int row) {
   runs_->item(row, kResult)->setText(tr("programming"));
   started->clock.start();
   workers_.push_back(std::move(worker));
-  process->start(options_.program, BatchWorkerArguments(device, setup_->WorkerArguments(),
-                                                        options_.emulate_values, true));
+  process->start(options_.program,
+                 BatchWorkerArguments(device, setup_->WorkerArguments(), options_.emulate_values,
+                                      KeepsBackups() ? options_.backup_folder : QString(), true));
 }
 
 // The worker's progress lines move the row's bar; its last line tells how the run ended.
@@ -316,7 +326,7 @@ void BatchWindow::Ended(Worker* worker) {
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
   const QJsonObject entry = BatchLogEntry(
       worker->device, BatchWorkerOutcome(*worker->process, worker->output, worker->start_error),
-      seconds, setup_->LogFields());
+      seconds, setup_->LogFields(), KeepsBackups());
   if (log_ >= 0) {
     if (const QString why = AppendBatchLogLine(log_, entry); !why.isEmpty()) {
       (void)::close(log_);  // already failed, and told now
@@ -380,6 +390,11 @@ void BatchWindow::ShowState() {
   stop_->setEnabled(started_ && !stopped_ && !finished);
   count_->setEnabled(!started_);
   log_path_->setEnabled(!started_);
+  keep_previous_->setEnabled(!started_);
+}
+
+bool BatchWindow::KeepsBackups() const {
+  return keep_previous_->isChecked() && !options_.backup_folder.isEmpty();
 }
 
 void BatchWindow::StartClick() {

@@ -14,6 +14,7 @@
 
 class BatchSetup;
 class HidDeviceController;
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -33,6 +34,8 @@ struct BatchWindowOptions {
   QString setup_file;          // the window's setup file, as the log names it
   int fixed_setup = 0;         // 1 to 11, or 0 for the custom setup
   QString log_path;            // the log the window suggests
+  QString backup_folder;       // where each reader's previous memory is kept when asked for
+  bool keep_previous = false;  // whether that is asked for when the window opens
 };
 
 // "Program Each Reader": programs each reader plugged in while it is open, and each reader that
@@ -94,6 +97,7 @@ class BatchWindow : public QWidget {
   int AddRow(const HidDeviceInfo& device);
   QProgressBar* RowProgress(int row) const;
   bool CountReached() const;
+  bool KeepsBackups() const;
   bool Running(const QString& path) const;
 
   HidDeviceController& controller_;
@@ -109,6 +113,7 @@ class BatchWindow : public QWidget {
   QLabel* sha_label_;
   QSpinBox* count_;
   QLineEdit* log_path_;
+  QCheckBox* keep_previous_;
   QListWidget* attached_;
   QTableWidget* runs_;
   QLabel* counts_;

@@ -30,8 +30,10 @@ QJsonObject Failure(const QString& why) {
 }  // namespace
 
 QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
-                                 const QStringList& emulate_values, bool progress_lines) {
+                                 const QStringList& emulate_values, const QString& backup_folder,
+                                 bool progress_lines) {
   QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json")};
+  if (!backup_folder.isEmpty()) args << QStringLiteral("--backup") << backup_folder;
   if (progress_lines) args << QStringLiteral("--progress");
   args << QStringLiteral("--device");
   if (!device.path.startsWith(kEmulatedPrefix)) return args << device.path << setup_args;
@@ -88,7 +90,7 @@ bool BatchProgressLine(const QByteArray& line, int* position, int* of) {
 }
 
 QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
-                          const QJsonObject& setup_fields) {
+                          const QJsonObject& setup_fields, bool backups) {
   const int status = outcome.value(QStringLiteral("status")).toInt();
   const QString result = status == kExitTransactionFailed + 4
                              ? QStringLiteral("aborted by the user")
@@ -106,6 +108,10 @@ QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
   };
   for (auto field = setup_fields.begin(); field != setup_fields.end(); ++field)
     entry.insert(field.key(), field.value());
+  if (backups) {
+    for (const char* key : {"backup", "previous_sha256"})
+      entry.insert(QLatin1String(key), outcome.value(QLatin1String(key)).toString());
+  }
   return entry;
 }
 

@@ -14,11 +14,12 @@ class QProcess;
 // One reader's run in a batch, as `kardivo program --each` and the window's batch both run it: a
 // worker process of this tool per reader, what it prints, and the log line it leaves.
 
-// The worker's arguments: "program --verify --json [--progress] --device PATH" and the setup's.
-// An emulated reader lives in one process, so the worker makes its own with the faults of
-// emulate_values[N - 1] for "emulated:N".
+// The worker's arguments: "program --verify --json [--backup DIR] [--progress] --device PATH" and
+// the setup's. An emulated reader lives in one process, so the worker makes its own with the
+// faults of emulate_values[N - 1] for "emulated:N".
 QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
-                                 const QStringList& emulate_values, bool progress_lines);
+                                 const QStringList& emulate_values, const QString& backup_folder,
+                                 bool progress_lines);
 
 // Run in the worker between fork and exec (QProcess's child-process modifier).
 void PrepareBatchWorker(pid_t batch, int null_device);
@@ -32,9 +33,10 @@ QJsonObject BatchWorkerOutcome(const QProcess& process, const QByteArray& output
 bool BatchProgressLine(const QByteArray& line, int* position, int* of);
 
 // The log's line for a reader's run: time, device, physical path, serial, result, status,
-// message, seconds and the setup's fields.
+// message, seconds and the setup's fields; with backups, the backup file and the SHA-256 of the
+// memory it kept (empty when the worker kept none).
 QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
-                          const QJsonObject& setup_fields);
+                          const QJsonObject& setup_fields, bool backups);
 
 // The kernel's HID_PHYS (USB physical path) and HID_UNIQ (serial) of a hidraw node, as
 // "physical_path" and "serial"; empty for other devices.

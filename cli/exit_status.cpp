@@ -16,12 +16,17 @@ QString Meaning(ExitStatus status) {
       return QStringLiteral("not a setup file of this version");
     case kExitSequenceTooLong:
       return QStringLiteral("a Track 2 sequence is over the reader's 32 bytes");
+    case kExitBackupNotWritten:
+      return QStringLiteral(
+          "--backup: the reader's memory was read but could not be kept; nothing was written");
     case kExitReadBackDiffers:
       return QStringLiteral("the reader's memory differs from the image");
     case kExitTraceNotWritten:
       return QStringLiteral("the trace file could not be written (the run itself went well)");
     case kExitNotAllProgrammed:
       return QStringLiteral("--each: not every reader met was programmed and verified");
+    case kExitNotExact:
+      return QStringLiteral("no setup gives the reader's memory exactly (save it with --save)");
     case kExitTransactionFailed:
       return QStringLiteral(
           "a feature-report transaction failed: 11 CRC error, 12 verify error, 13 no reply, "
@@ -58,6 +63,10 @@ QString ExitStatusResult(int status) {
       return QStringLiteral("trace not written");
     case kExitNotAllProgrammed:
       return QStringLiteral("not all programmed");
+    case kExitBackupNotWritten:
+      return QStringLiteral("backup not written");
+    case kExitNotExact:
+      return QStringLiteral("not exact");
     default:
       return status > kExitTransactionFailed ? QStringLiteral("transaction failed")
                                              : QStringLiteral("failed");

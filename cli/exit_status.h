@@ -10,9 +10,11 @@ enum ExitStatus : int {
   kExitReaderNotFound = 2,
   kExitSetupRejected = 3,
   kExitSequenceTooLong = 4,
+  kExitBackupNotWritten = 5,
   kExitReadBackDiffers = 6,
   kExitTraceNotWritten = 7,
   kExitNotAllProgrammed = 8,
+  kExitNotExact = 9,
   kExitTransactionFailed = 10,  // plus last_usb_error: 11 to 15
 };
 

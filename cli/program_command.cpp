@@ -1,8 +1,11 @@
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include "backends/emulated/emulated_reader.h"
 #include "cli/batch_setup.h"
+#include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/memory_image_file.h"
 #include "cli/reader_batch.h"
 #include "cli/reader_run_command.h"
 #include "cli/reader_session.h"
@@ -20,6 +23,8 @@ const QString kEach = QStringLiteral("each");
 const QString kCount = QStringLiteral("count");
 const QString kLog = QStringLiteral("log");
 const QString kFixed = QStringLiteral("fixed");
+const QString kImage = QStringLiteral("image");
+const QString kBackup = QStringLiteral("backup");
 
 class ProgramCommand : public ReaderRunCommand {
  public:
@@ -29,11 +34,12 @@ class ProgramCommand : public ReaderRunCommand {
              QStringLiteral("[options] [FILE.stp]"),
              QStringLiteral("programs the reader with a setup"),
              QStringLiteral("Programs the USB Kardivo III with a setup file (the default setup "
-                            "when no file is given), or with fixed setup N. Never asks anything: "
-                            "a missing reader fails at once."),
+                            "when no file is given), with fixed setup N, or with a reader memory "
+                            "image byte for byte. Never asks anything: a missing reader fails at "
+                            "once."),
              {kExitOk, kExitFailure, kExitReaderNotFound, kExitSetupRejected, kExitSequenceTooLong,
-              kExitReadBackDiffers, kExitTraceNotWritten, kExitNotAllProgrammed,
-              kExitTransactionFailed},
+              kExitBackupNotWritten, kExitReadBackDiffers, kExitTraceNotWritten,
+              kExitNotAllProgrammed, kExitTransactionFailed},
              QStringLiteral("Programming")}) {
     AddSwitch(kVerify, QStringLiteral("Read the 105 bytes back afterwards and compare them."));
     AddValueOption(kTrace,
@@ -47,9 +53,27 @@ class ProgramCommand : public ReaderRunCommand {
                    QStringLiteral("N"));
     AddValueOption(kLog, QStringLiteral("With --each: append one JSON line per reader to FILE."),
                    QStringLiteral("FILE"));
+    AddValueOption(kImage,
+                   QStringLiteral("Write the 105 bytes of FILE (as \"read --save\" or --backup "
+                                  "wrote them) to the reader exactly, instead of a setup."),
+                   QStringLiteral("FILE"));
+    AddValueOption(kBackup,
+                   QStringLiteral("Before the first write, read the reader's memory into a new "
+                                  "file DIR/<serial or device>-<UTC time>.bin; when that read or "
+                                  "file fails, nothing is written."),
+                   QStringLiteral("DIR"));
   }
 
   int Execute() override {
+    if (IsSet(kBackup) && Value(kBackup).isEmpty())
+      return UsageError(QStringLiteral("--backup takes a folder"));
+    if (IsSet(kImage)) {
+      if (IsSet(kEach) || IsSet(kFixed) || !Operands().isEmpty())
+        return UsageError(
+            QStringLiteral("--image goes with neither a setup file, --fixed nor --each"));
+      QString error;
+      if (!ReadMemoryImageFile(Value(kImage), image_, &error)) return Fail(kExitFailure, error);
+    }
     if (!IsSet(kEach)) {
       if (IsSet(kCount) || IsSet(kLog))
         return UsageError(QStringLiteral("--count and --log go with --each"));
@@ -80,7 +104,8 @@ class ProgramCommand : public ReaderRunCommand {
       return Fail(kExitFailure, error);
     ReaderBatch batch(Output(), controller,
                       {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
-                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce()});
+                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce(),
+                       BackupFolder()});
     if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
     const int status = batch.Run();
     if (status != kExitOk)
@@ -89,11 +114,33 @@ class ProgramCommand : public ReaderRunCommand {
   }
 
   int Transfer(ReaderProgramming& programming) override {
-    const ProgrammingOutcome outcome =
-        programming.ProgramChosenSetup(CustomMode(), FixedItemIndex());
-    if (outcome.Succeeded() && IsSet(kVerify)) return CompareReaderWithImage(programming);
+    programming.SetBackupFolder(BackupFolder());
+    const bool image = IsSet(kImage);
+    const ProgrammingOutcome outcome = image ? programming.ProgramImage(image_)
+                                             : programming.ProgramChosenSetup(CustomMode(),
+                                                                              FixedItemIndex());
+    backup_ = programming.LastBackup();
+    if (!backup_.path.isEmpty() && !IsSet(QStringLiteral("json")))
+      Output().Err(QStringLiteral("kardivo program: the reader's previous memory is kept in %1")
+                       .arg(backup_.path));
+    if (outcome.Succeeded() && IsSet(kVerify))
+      return image ? CompareReaderWith(programming, image_) : CompareReaderWithImage(programming);
     return ReaderFailureStatus(*this, outcome, programming);
   }
+
+  QJsonObject RunFields() const override {
+    if (!IsSet(kBackup)) return {};
+    return {{"backup", backup_.path}, {"previous_sha256", backup_.sha256}};
+  }
+
+ private:
+  // Absolute, so that every worker of a batch writes where the user meant.
+  QString BackupFolder() const {
+    return IsSet(kBackup) ? QFileInfo(Value(kBackup)).absoluteFilePath() : QString();
+  }
+
+  T_reader_image image_{};
+  ReaderMemoryBackup backup_;
 };
 
 }  // namespace

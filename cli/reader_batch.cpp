@@ -117,7 +117,8 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
   started->clock.start();
   workers_.push_back(std::move(worker));
   process->start(options_.program,
-                 BatchWorkerArguments(device, options_.setup_args, options_.emulate_values, false));
+                 BatchWorkerArguments(device, options_.setup_args, options_.emulate_values,
+                                      options_.backup_folder, false));
 }
 
 void ReaderBatch::Ended(Worker* worker) {
@@ -128,7 +129,8 @@ void ReaderBatch::Ended(Worker* worker) {
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
   const QJsonObject outcome = BatchWorkerOutcome(
       *worker->process, worker->process->readAllStandardOutput(), worker->start_error);
-  const QJsonObject entry = BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields);
+  const QJsonObject entry = BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields,
+                                          !options_.backup_folder.isEmpty());
   const int status = entry.value(QStringLiteral("status")).toInt();
   const QString result = entry.value(QStringLiteral("result")).toString();
   const QString message = entry.value(QStringLiteral("message")).toString();

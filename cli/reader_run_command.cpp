@@ -30,11 +30,16 @@ int ReaderRunCommand::Execute() {
   int status = LoadSetupChoice();
   message_ = LastMessage();
   if (status == kExitOk) status = RunOnReader();
-  if (IsSet(kJson))
-    Output().Out(JsonLine({{"result", ExitStatusResult(status)},
-                           {"status", status},
-                           {"message", message_},
-                           {"seconds", static_cast<double>(clock.elapsed()) / 1000.0}}));
+  if (IsSet(kJson)) {
+    QJsonObject json{{"result", ExitStatusResult(status)},
+                     {"status", status},
+                     {"message", message_},
+                     {"seconds", static_cast<double>(clock.elapsed()) / 1000.0}};
+    const QJsonObject fields = RunFields();
+    for (auto field = fields.begin(); field != fields.end(); ++field)
+      json.insert(field.key(), field.value());
+    Output().Out(JsonLine(json));
+  }
   return status;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include "cli/setup_choice.h"
@@ -19,6 +20,8 @@ class ReaderRunCommand : public SetupCommand {
   virtual int Transfer(ReaderProgramming& programming) = 0;
   // Where to trace every exchange; empty for no trace.
   virtual QString TracePath() const { return {}; }
+  // Fields the run adds to its JSON object.
+  virtual QJsonObject RunFields() const { return {}; }
 
  private:
   int RunOnReader();

@@ -64,6 +64,8 @@ int ReaderFailureStatus(Command& command, const ProgrammingOutcome& outcome,
       return kExitSequenceTooLong;
     case ProgrammingStatus::TransactionFailed:
       return kExitTransactionFailed + programming.FailedStatus();
+    case ProgrammingStatus::BackupNotWritten:
+      return kExitBackupNotWritten;
     case ProgrammingStatus::AlreadyRunning:
     case ProgrammingStatus::NoSetupChosen:
       break;

@@ -51,8 +51,16 @@ int SetupCommand::CompareReaderWithImage(ReaderProgramming& programming) {
   programming.SetFixedSetupNumber(FixedSetupNumber());
   const ProgrammingOutcome outcome = programming.ReadReaderMemory();
   if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
-  const T_reader_image& image = programming.ReaderImage();
-  const T_reader_image& read = programming.ReadBackBuffer();
+  return Compare(programming.ReaderImage(), programming.ReadBackBuffer());
+}
+
+int SetupCommand::CompareReaderWith(ReaderProgramming& programming, const T_reader_image& image) {
+  const ProgrammingOutcome outcome = programming.ReadReaderMemory();
+  if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
+  return Compare(image, programming.ReadBackBuffer());
+}
+
+int SetupCommand::Compare(const T_reader_image& image, const T_reader_image& read) {
   if (read == image) {
     Ui().ShowInformation(
         QStringLiteral("Read back: all %1 bytes as written.").arg(kReaderMemorySize));

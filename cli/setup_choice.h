@@ -22,7 +22,12 @@ class SetupCommand : public Command {
   uint8_t FixedSetupNumber() const { return static_cast<uint8_t>(fixed_item_index_ + 1); }
   // Reads the reader's memory and compares it with the image just built; tells the differences.
   int CompareReaderWithImage(ReaderProgramming& programming);
+  // The same with the image given.
+  int CompareReaderWith(ReaderProgramming& programming, const T_reader_image& image);
 
  private:
+  // Tells whether the memory read is the image, or where it differs.
+  int Compare(const T_reader_image& image, const T_reader_image& read);
+
   int fixed_item_index_ = -1;
 };

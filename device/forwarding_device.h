@@ -26,6 +26,7 @@ class ForwardingDevice : public HidDevice {
   QString OpenError() const override { return device_->OpenError(); }
   void ProbeAccess() override { device_->ProbeAccess(); }
   QString LastError() const override { return device_->LastError(); }
+  QString Path() const override { return device_->Path(); }
 
  private:
   std::unique_ptr<HidDevice> device_;

@@ -32,4 +32,6 @@ class HidDevice {
   virtual void ProbeAccess() {}
   // Why the last exchange failed, as the system told it; empty when it did not say.
   virtual QString LastError() const { return {}; }
+  // Where the controller lists the device (HidDeviceInfo::path); empty when not known.
+  virtual QString Path() const { return {}; }
 };

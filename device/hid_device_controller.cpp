@@ -81,7 +81,7 @@ bool HidDeviceController::CheckOut(std::unique_ptr<HidDevice>& device) {
     if (entry.lease->lent) continue;
     std::unique_ptr<HidDevice> created = entry.source->Create(entry.info);
     if (created == nullptr) continue;
-    device = std::make_unique<LentDevice>(std::move(created), entry.lease);
+    device = std::make_unique<LentDevice>(std::move(created), entry.lease, entry.info.path);
     return true;
   }
   return false;

@@ -2,8 +2,9 @@
 
 #include <utility>
 
-LentDevice::LentDevice(std::unique_ptr<HidDevice> device, std::shared_ptr<DeviceLease> lease)
-    : ForwardingDevice(std::move(device)), lease_(std::move(lease)) {
+LentDevice::LentDevice(std::unique_ptr<HidDevice> device, std::shared_ptr<DeviceLease> lease,
+                       QString path)
+    : ForwardingDevice(std::move(device)), lease_(std::move(lease)), path_(std::move(path)) {
   lease_->lent = true;
 }
 

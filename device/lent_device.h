@@ -16,7 +16,7 @@ struct DeviceLease {
 // refuses every exchange once the controller has seen the device go.
 class LentDevice : public ForwardingDevice {
  public:
-  LentDevice(std::unique_ptr<HidDevice> device, std::shared_ptr<DeviceLease> lease);
+  LentDevice(std::unique_ptr<HidDevice> device, std::shared_ptr<DeviceLease> lease, QString path);
   ~LentDevice() override;
   LentDevice(const LentDevice&) = delete;
   LentDevice& operator=(const LentDevice&) = delete;
@@ -25,7 +25,9 @@ class LentDevice : public ForwardingDevice {
   bool GetFeature(uint8_t* buffer, int length) override;
   bool IsPluggedIn() const override;
   void ProbeAccess() override;
+  QString Path() const override { return path_; }
 
  private:
   std::shared_ptr<DeviceLease> lease_;
+  const QString path_;
 };

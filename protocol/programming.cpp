@@ -1,6 +1,7 @@
 #include "protocol/programming.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include "core/user_interface.h"
 #include "device/device_identity.h"
@@ -15,6 +16,13 @@ namespace {
 
 constexpr int kSearchTries = 4;
 constexpr int kLastAddress = kReaderMemorySize - 1;
+
+QString BackupNotWrittenMessage(const QString& why) {
+  return QCoreApplication::translate("Messages",
+                                     "The reader's setup could not be kept, so nothing was "
+                                     "written to it.\r\r%1")
+      .arg(why);
+}
 
 QString AccessRefusedPrompt(const QString& open_error) {
   return QCoreApplication::translate("Messages", "%1\r\rPress OK to try again.").arg(open_error);
@@ -126,13 +134,20 @@ ProgrammingOutcome ReaderProgramming::ProgramChosenSetup(bool custom_mode, int s
   return StartProgramming();
 }
 
-ProgrammingOutcome ReaderProgramming::StartProgramming() {
+ProgrammingOutcome ReaderProgramming::StartProgramming() { return Program(nullptr); }
+
+ProgrammingOutcome ReaderProgramming::ProgramImage(const T_reader_image& image) {
+  return Program(&image);
+}
+
+ProgrammingOutcome ReaderProgramming::Program(const T_reader_image* given) {
   if (programming_busy_ != 0) return {ProgrammingStatus::AlreadyRunning, {}};
   const BusyFlag busy(programming_busy_);
+  last_backup_ = {};
   if (!ConfirmReaderPresent()) return ReaderNotFound();
   form_to_setup_();
   WaitSettle(link_);
-  ProgrammingOutcome outcome = WriteImage();
+  ProgrammingOutcome outcome = WriteImage(given);
   if (outcome.Succeeded()) {
     link_.ui.Beep();
     link_.ui.ShowInformation(CompletedMessage());
@@ -155,17 +170,21 @@ ProgrammingOutcome ReaderProgramming::ReaderNotFound() const {
           access_problem_.isEmpty() ? ReaderNotFoundPrompt() : access_problem_};
 }
 
-std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
+std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer(const T_reader_image* given) {
   first_failure_ = {};
-  BuiltReaderImage built = BuildReaderImage(setup_data_, fixed_setup_number_,
-                                            sequence_texts_.SlotText(kTrack2PreambleSlot),
-                                            sequence_texts_.SlotText(kTrack2PostambleSlot));
-  // The image is kept as far as it was built, as the run last left it.
-  reader_image_ = built.reader_image;
   ClearReadBackBuffer(read_back_buffer_);
-  if (!built.outcome.Succeeded()) {
-    link_.ui.ShowError(built.outcome.message);
-    return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.outcome.message};
+  if (given != nullptr) {
+    reader_image_ = *given;
+  } else {
+    BuiltReaderImage built = BuildReaderImage(setup_data_, fixed_setup_number_,
+                                              sequence_texts_.SlotText(kTrack2PreambleSlot),
+                                              sequence_texts_.SlotText(kTrack2PostambleSlot));
+    // The image is kept as far as it was built, as the run last left it.
+    reader_image_ = built.reader_image;
+    if (!built.outcome.Succeeded()) {
+      link_.ui.ShowError(built.outcome.message);
+      return ProgrammingOutcome{ProgrammingStatus::ImageNotBuilt, built.outcome.message};
+    }
   }
   if (!ConfirmReaderPresent()) return ReaderNotFound();
   UserInterface& ui = link_.ui;
@@ -174,8 +193,9 @@ std::optional<ProgrammingOutcome> ReaderProgramming::PrepareTransfer() {
   return std::nullopt;
 }
 
-ProgrammingOutcome ReaderProgramming::WriteImage() {
-  if (const auto refused = PrepareTransfer()) return *refused;
+ProgrammingOutcome ReaderProgramming::WriteImage(const T_reader_image* given) {
+  if (const auto refused = PrepareTransfer(given)) return *refused;
+  if (ProgrammingOutcome kept = KeepPreviousMemory(); !kept.Succeeded()) return kept;
   const T_reader_image& image = reader_image_;
   for (int address = 0; address <= kLastAddress; ++address) {
     const auto byte_address = static_cast<uint8_t>(address);
@@ -188,8 +208,7 @@ ProgrammingOutcome ReaderProgramming::WriteImage() {
   return {};
 }
 
-ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
-  if (const auto refused = PrepareTransfer()) return *refused;
+void ReaderProgramming::ReadAllBytes() {
   for (int address = 0; address <= kLastAddress; ++address) {
     uint8_t value = 0;
     const auto byte_address = static_cast<uint8_t>(address);
@@ -197,6 +216,31 @@ ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
     read_back_buffer_[address] = value;
     Report(byte_address, read);
   }
+}
+
+ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
+  if (const auto refused = PrepareTransfer()) return *refused;
+  ReadAllBytes();
   link_.ui.SetStatusVisible(false);
   return first_failure_.Succeeded() ? ProgrammingOutcome{} : TransactionFailure();
+}
+
+ProgrammingOutcome ReaderProgramming::KeepPreviousMemory() {
+  if (backup_folder_.isEmpty()) return {};
+  ReadAllBytes();
+  // A memory with unread bytes in it is no backup: the reader keeps what it has.
+  if (!first_failure_.Succeeded()) return TransactionFailure();
+  const QString reader = link_.device != nullptr ? link_.device->Path() : QString();
+  const KeptBackup kept = WriteReaderMemoryBackup(
+      backup_folder_, ReaderBackupName(reader), read_back_buffer_, QDateTime::currentDateTimeUtc());
+  if (!kept.outcome.Succeeded()) {
+    const QString message = BackupNotWrittenMessage(kept.outcome.message);
+    link_.ui.SetStatusVisible(false);
+    link_.ui.ShowError(message);
+    return {ProgrammingStatus::BackupNotWritten, message, kept.outcome.detail};
+  }
+  last_backup_ = kept.backup;
+  // The writes count the progress from the start again.
+  link_.ui.SetProgressPosition(1);
+  return {};
 }

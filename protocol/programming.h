@@ -10,6 +10,7 @@
 #include "core/outcome.h"
 #include "protocol/reader_frame.h"
 #include "protocol/reader_link.h"
+#include "protocol/reader_memory_backup.h"
 #include "protocol/transactions.h"
 #include "setup/records.h"
 
@@ -26,6 +27,7 @@ enum class ProgrammingStatus {
   ReaderNotFound,     // no reader selected (not found, not accessible, or the user cancelled)
   ImageNotBuilt,      // a sequence did not fit
   TransactionFailed,  // FailedStatus() tells how
+  BackupNotWritten,   // the reader's memory was read but could not be kept: nothing was written
 };
 // How a programming run (or a read of the reader's memory) ended. The message is what went
 // wrong, as the user has been told (for a reader not found: why no reader could be used); the
@@ -106,6 +108,17 @@ class ReaderProgramming {
   ProgrammingOutcome ProgramChosenSetup(bool custom_mode, int setup_item_index);
   // One programming run: search, copy of the setup, settle pause, image write, completion report.
   ProgrammingOutcome StartProgramming();
+  // A run like StartProgramming that writes this image byte for byte (a memory read back
+  // earlier) instead of one built from the setup; the fixed-setup number is left as it is.
+  ProgrammingOutcome ProgramImage(const T_reader_image& image);
+
+  // With a folder, every run keeps the reader's memory before its first write: it reads the 105
+  // bytes (into the read-back buffer) and writes them to a new file in the folder
+  // (WriteReaderMemoryBackup, named after ReaderBackupName of the reader's path). When the read
+  // or the file fails, the run ends there and nothing is written to the reader. Empty: off.
+  void SetBackupFolder(const QString& folder) { backup_folder_ = folder; }
+  // The backup the last run kept; empty path when it kept none.
+  const ReaderMemoryBackup& LastBackup() const { return last_backup_; }
   // Reads the reader's 105 bytes into the read-back buffer; a failed read is reported and the
   // next address is read all the same.
   ProgrammingOutcome ReadReaderMemory();
@@ -114,14 +127,20 @@ class ReaderProgramming {
   uint8_t FailedStatus() const { return first_failure_.status; }
 
  private:
-  ProgrammingOutcome WriteImage();
+  // Writes the image given, or else one built from the setup.
+  ProgrammingOutcome WriteImage(const T_reader_image* given);
+  // Reads the reader's memory and keeps it in the backup folder, when there is one.
+  ProgrammingOutcome KeepPreviousMemory();
+  ProgrammingOutcome Program(const T_reader_image* given);
   // Shows the transaction's progress or failure; the first failure of a write or read is kept.
   bool Report(uint8_t address, const TransactionOutcome& outcome);
   ProgrammingOutcome TransactionFailure() const;
   ProgrammingOutcome ReaderNotFound() const;
   // Builds the image, finds the reader and sets the progress up before the first transaction;
   // the outcome when the transfer cannot start.
-  std::optional<ProgrammingOutcome> PrepareTransfer();
+  std::optional<ProgrammingOutcome> PrepareTransfer(const T_reader_image* given = nullptr);
+  // Reads all 105 bytes into the read-back buffer; the first failure is kept.
+  void ReadAllBytes();
   // The reader found by the search, when this user may open it.
   bool ReaderUsable();
 
@@ -138,4 +157,6 @@ class ReaderProgramming {
   // Why the reader found by the last search may not be used; empty when it may, or when none was
   // found.
   QString access_problem_;
+  QString backup_folder_;
+  ReaderMemoryBackup last_backup_;
 };

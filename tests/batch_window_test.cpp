@@ -4,6 +4,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -295,6 +297,31 @@ TEST_F(BatchWindowTest, TheLogIsTheTools) {
   EXPECT_EQ(window[0], tools[0]) << QJsonDocument(window[0]).toJson().toStdString()
                                  << QJsonDocument(tools[0]).toJson().toStdString();
   EXPECT_EQ(window[0].value(QStringLiteral("setup_file")), setup);
+}
+
+// With "Keep each reader's previous setup" each worker keeps the reader's memory in a file under
+// the user's data folder before writing, and the log names the file and what it held.
+TEST_F(BatchWindowTest, KeepingThePreviousSetupLogsEachBackup) {
+  StartWithReaders(0, {""});
+  BatchWindow& batch = OpenBatch();
+  QCheckBox* keep = batch.findChild<QCheckBox*>(QStringLiteral("KeepPrevious"));
+  ASSERT_NE(keep, nullptr);
+  keep->setChecked(true);
+  ClickStart(batch);
+  EXPECT_FALSE(keep->isEnabled());
+  PlugIn();
+  WaitForRuns(1);
+  EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("done"));
+  const std::vector<QJsonObject> entries = Entries(LogFile());
+  ASSERT_EQ(entries.size(), 1U);
+  const QString backup = entries[0].value(QStringLiteral("backup")).toString();
+  EXPECT_TRUE(backup.startsWith(dir.filePath("data/kardivo-setup/backups/"))) << backup.toStdString();
+  QFile kept(backup);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  const QByteArray memory = kept.readAll();
+  EXPECT_EQ(memory.size(), 105);
+  EXPECT_EQ(entries[0].value(QStringLiteral("previous_sha256")).toString(),
+            QString::fromLatin1(QCryptographicHash::hash(memory, QCryptographicHash::Sha256).toHex()));
 }
 
 // The window fits a 1024 x 768 screen at the smallest and largest font sizes.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStringList>
 #include <memory>
 #include <stdexcept>
@@ -16,6 +18,7 @@
 #include "keys/setup_record_texts.h"
 #include "setup/setup_files.h"
 #include "tests/support/fake_hid_source.h"
+#include "tests/support/files.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/recording_waits.h"
 #include "tests/support/state_fixture.h"
@@ -566,6 +569,96 @@ TEST_F(ProgrammingTest, TheReadCommandReadsAll105BytesAndGoesOnPastAFailedOne) {
   EXPECT_EQ(log.count(QStringLiteral("wait 250")), 10);  // the unanswered read at address 7
   EXPECT_FALSE(ui.status_visible);
   EXPECT_FALSE(programming.ProgrammingBusy());
+}
+
+T_reader_image CraftedMemory() {
+  T_reader_image memory;
+  for (int i = 0; i < kReaderMemorySize; ++i) memory[i] = static_cast<uint8_t>(i * 7 + 3);
+  return memory;
+}
+
+int WritesIn(const TestReader& reader) {
+  int writes = 0;
+  for (const auto& frame : reader.ReceivedFrames()) writes += frame[1] == kWriteCommand ? 1 : 0;
+  return writes;
+}
+
+TEST_F(ProgrammingTest, AGivenImageIsWrittenByteForByte) {
+  TestReader& reader = AddReader();
+  Scan();
+  const T_reader_image image = CraftedMemory();
+
+  EXPECT_EQ(programming.ProgramImage(image).status, ProgrammingStatus::Done);
+
+  EXPECT_EQ(reader.Memory(), image);
+  std::vector<int> expected_addresses = AddressesUpTo(104);
+  expected_addresses.push_back(0xFF);
+  EXPECT_EQ(FrameAddresses(reader), expected_addresses);
+  EXPECT_EQ(programming.ReaderImage(), image);
+  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+  EXPECT_EQ(copies_to_record, 1);
+}
+
+TEST_F(ProgrammingTest, WithABackupFolderThePreviousMemoryIsKeptBeforeTheFirstWrite) {
+  TestReader& reader = AddReader();
+  reader.SetMemory(CraftedMemory());
+  Scan();
+  const QString folder = Path(QStringLiteral("backups"));
+  programming.SetBackupFolder(folder);
+
+  EXPECT_EQ(programming.StartProgramming().status, ProgrammingStatus::Done);
+
+  EXPECT_EQ(reader.Memory(), DefaultImage());
+  const ReaderMemoryBackup& backup = programming.LastBackup();
+  ASSERT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(backup.path).fileName()});
+  EXPECT_TRUE(backup.path.startsWith(folder + QStringLiteral("/emulated_1-")));
+  EXPECT_EQ(ReadAll(backup.path),
+            QByteArray(reinterpret_cast<const char*>(CraftedMemory().data()), kReaderMemorySize));
+  EXPECT_EQ(backup.sha256, ReaderMemorySha256(CraftedMemory()));
+  // 105 reads, then the 105 writes and the closing command.
+  std::vector<int> expected_addresses = AddressesUpTo(104);
+  const std::vector<int> writes = AddressesUpTo(104);
+  expected_addresses.insert(expected_addresses.end(), writes.begin(), writes.end());
+  expected_addresses.push_back(0xFF);
+  EXPECT_EQ(FrameAddresses(reader), expected_addresses);
+  EXPECT_EQ(WritesIn(reader), 106);
+  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+}
+
+TEST_F(ProgrammingTest, WhenTheBackupReadFailsNothingIsWritten) {
+  TestReader& reader = AddReader(Faults("noreply@7"));
+  reader.SetMemory(CraftedMemory());
+  Scan();
+  const QString folder = Path(QStringLiteral("backups"));
+  programming.SetBackupFolder(folder);
+
+  const ProgrammingOutcome outcome = programming.ProgramImage(DefaultImage());
+
+  EXPECT_EQ(outcome.status, ProgrammingStatus::TransactionFailed);
+  EXPECT_EQ(ui.Texts(), QStringList{NoReplyAt(7)});
+  EXPECT_EQ(reader.Memory(), CraftedMemory());
+  EXPECT_EQ(WritesIn(reader), 0);
+  EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(programming.LastBackup().path.isEmpty());
+  EXPECT_FALSE(programming.ProgrammingBusy());
+}
+
+TEST_F(ProgrammingTest, WhenTheBackupCannotBeWrittenNothingIsWritten) {
+  TestReader& reader = AddReader();
+  reader.SetMemory(CraftedMemory());
+  Scan();
+  WriteAll(Path(QStringLiteral("taken")), "a file where the folder should be");
+  programming.SetBackupFolder(Path(QStringLiteral("taken/backups")));
+
+  const ProgrammingOutcome outcome = programming.StartProgramming();
+
+  EXPECT_EQ(outcome.status, ProgrammingStatus::BackupNotWritten);
+  EXPECT_TRUE(outcome.message.startsWith(
+      QStringLiteral("The reader's setup could not be kept, so nothing was written to it.")));
+  EXPECT_EQ(ui.Texts(), QStringList{outcome.message});
+  EXPECT_FALSE(ui.status_visible);
+  EXPECT_EQ(reader.Memory(), CraftedMemory());
+  EXPECT_EQ(WritesIn(reader), 0);
 }
 
 // A device that refuses every exchange and says why, as hidapi's hid_error does.
