@@ -190,6 +190,18 @@
         <source>The log %1 cannot be written: %2<byte value="xd"/><byte value="xd"/>The runs go on without it.</source>
         <translation>לא ניתן לכתוב את היומן %1: %2<byte value="xd"/><byte value="xd"/>התכנות ממשיך בלעדיו.</translation>
     </message>
+    <message>
+        <source>&amp;Keep each reader&apos;s previous setup</source>
+        <translation>&amp;שמור את ההגדרה הקודמת של כל קורא</translation>
+    </message>
+    <message>
+        <source>Keep each reader&apos;s previous setup before programming</source>
+        <translation>שמור את ההגדרה הקודמת של כל קורא לפני התכנות</translation>
+    </message>
+    <message>
+        <source>Each reader&apos;s memory is read and kept in a file under %1 before it is written.</source>
+        <translation>הזיכרון של כל קורא נקרא ונשמר בקובץ תחת %1 לפני שהוא נכתב.</translation>
+    </message>
 </context>
 <context>
     <name>ByteBudget</name>
@@ -356,6 +368,18 @@
         <source>it is a symbolic link to a file that does not exist, and no file is created through a link</source>
         <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
     </message>
+    <message>
+        <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>לא ניתן היה לשמור את הגדרת הקורא, ולכן דבר לא נכתב אליו.<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;.</source>
+        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Every name for a backup in &quot;%1&quot; is taken.</source>
+        <translation>כל השמות לגיבוי ב-&quot;%1&quot; תפוסים.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -390,6 +414,29 @@
     <message>
         <source>mcr config</source>
         <translation>הגדרות קורא</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMemory</name>
+    <message>
+        <source>memory %1: usage code %2 is not in the key table</source>
+        <translation>זיכרון %1: קוד השימוש %2 אינו בטבלת המקשים</translation>
+    </message>
+    <message>
+        <source>memory %1: no key of the key table is typed with modifiers %2 and usage code %3</source>
+        <translation>זיכרון %1: אף מקש בטבלת המקשים אינו מוקלד עם מקשי המשנה %2 וקוד השימוש %3</translation>
+    </message>
+    <message>
+        <source>memory %1: a key group without its separator; the rest of the sequence is left out</source>
+        <translation>זיכרון %1: קבוצת מקשים ללא המפריד שלה; שאר הרצף הושמט</translation>
+    </message>
+    <message>
+        <source>preamble</source>
+        <translation>פריאמבל</translation>
+    </message>
+    <message>
+        <source>postamble</source>
+        <translation>פוסטאמבל</translation>
     </message>
 </context>
 <context>
