@@ -356,8 +356,9 @@ TEST_F(BatchWindowTest, HebrewRightToLeftAndNamedControls) {
                             qobject_cast<const QLineEdit*>(control) ||
                             qobject_cast<const QSpinBox*>(control) ||
                             qobject_cast<const QAbstractItemView*>(control);
-    if (needs_name && control->parentWidget() == &batch)
+    if (needs_name && control->parentWidget() == &batch) {
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
+    }
   }
   EXPECT_TRUE(batch.close());
   InstallLanguage(QStringLiteral("en"));
