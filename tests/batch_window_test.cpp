@@ -315,13 +315,15 @@ TEST_F(BatchWindowTest, KeepingThePreviousSetupLogsEachBackup) {
   const std::vector<QJsonObject> entries = Entries(LogFile());
   ASSERT_EQ(entries.size(), 1U);
   const QString backup = entries[0].value(QStringLiteral("backup")).toString();
-  EXPECT_TRUE(backup.startsWith(dir.filePath("data/kardivo-setup/backups/"))) << backup.toStdString();
+  EXPECT_TRUE(backup.startsWith(dir.filePath("data/kardivo-setup/backups/")))
+      << backup.toStdString();
   QFile kept(backup);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   const QByteArray memory = kept.readAll();
   EXPECT_EQ(memory.size(), 105);
-  EXPECT_EQ(entries[0].value(QStringLiteral("previous_sha256")).toString(),
-            QString::fromLatin1(QCryptographicHash::hash(memory, QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(
+      entries[0].value(QStringLiteral("previous_sha256")).toString(),
+      QString::fromLatin1(QCryptographicHash::hash(memory, QCryptographicHash::Sha256).toHex()));
 }
 
 // The window fits a 1024 x 768 screen at the smallest and largest font sizes.
@@ -352,10 +354,9 @@ TEST_F(BatchWindowTest, HebrewRightToLeftAndNamedControls) {
   EXPECT_EQ(batch.findChild<QPushButton*>(QStringLiteral("StopBatch"))->text(),
             QStringLiteral("ע&צור"));
   for (const QWidget* control : batch.findChildren<QWidget*>()) {
-    const bool needs_name = qobject_cast<const QAbstractButton*>(control) ||
-                            qobject_cast<const QLineEdit*>(control) ||
-                            qobject_cast<const QSpinBox*>(control) ||
-                            qobject_cast<const QAbstractItemView*>(control);
+    const bool needs_name =
+        qobject_cast<const QAbstractButton*>(control) || qobject_cast<const QLineEdit*>(control) ||
+        qobject_cast<const QSpinBox*>(control) || qobject_cast<const QAbstractItemView*>(control);
     if (needs_name && control->parentWidget() == &batch) {
       EXPECT_FALSE(control->accessibleName().isEmpty()) << control->objectName().toStdString();
     }

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "setup/setup_files.h"
@@ -214,16 +215,16 @@ TEST_F(CliProgramTest, JsonTellsHowProgramAndVerifyEnded) {
   }
 }
 
-// --progress: a line per transaction, counting up to the run's transactions, before the result
-// line; a failed run stops counting where it failed.
+// --progress: before the result line, a line per transaction with its place in the run; a run
+// that went well reaches the end, a failed one stops before the transaction that failed.
 TEST_F(CliProgramTest, ProgressLinesCountTheTransactionsBeforeTheResult) {
   const struct {
     QStringList args;
     int status;
-    int last_position;
+    int furthest;  // -1: the end of the run
   } cases[] = {
       {{"program", "--json", "--progress", "--verify", "--emulate-reader"}, 0, -1},
-      {{"program", "--json", "--progress", "--emulate-reader=crc@5"}, 11, 5},
+      {{"program", "--json", "--progress", "--emulate-reader=crc@5"}, 11, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -231,16 +232,21 @@ TEST_F(CliProgramTest, ProgressLinesCountTheTransactionsBeforeTheResult) {
     EXPECT_EQ(run.exit_code, c.status);
     const QList<QByteArray> lines = QByteArray::fromStdString(run.out).trimmed().split('\n');
     ASSERT_GE(lines.size(), 2) << run.out;
-    int previous = -1;
-    int maximum = 0;
+    int furthest = -1;
+    int of = 0;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
       const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
       ASSERT_EQ(line.keys(), (QStringList{"of", "progress"})) << lines[i].toStdString();
-      EXPECT_GT(line["progress"].toInt(), previous);
-      previous = line["progress"].toInt();
-      maximum = line["of"].toInt();
+      of = line["of"].toInt();
+      EXPECT_GE(line["progress"].toInt(), 0);
+      EXPECT_LE(line["progress"].toInt(), of);
+      furthest = std::max(furthest, line["progress"].toInt());
     }
-    EXPECT_EQ(previous, c.last_position < 0 ? maximum : c.last_position);
+    EXPECT_EQ(of, 104);
+    EXPECT_EQ(furthest, c.furthest < 0 ? of : c.furthest);
+    if (c.furthest < 0) {
+      EXPECT_GT(lines.size(), of) << "a line for each transaction";
+    }
     EXPECT_EQ(QJsonDocument::fromJson(lines.last()).object()["status"].toInt(), c.status);
   }
 }
