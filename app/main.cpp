@@ -69,6 +69,8 @@ int main(int argc, char** argv) {
   auto controller = std::make_unique<HidDeviceController>();
   AddDeviceSources(*controller, *emulated_readers, SystemDevices::Listed);
   windows.frmSettings->SetHidCtl(std::move(controller));
+  windows.frmSettings->SetBatchTool(QApplication::applicationDirPath() + QStringLiteral("/kardivo"),
+                                    command_line.emulated_readers);
   windows.frmSettings->show();
   if (!command_line.setup_file.isEmpty())
     windows.frmSettings->OpenSetupFileNamed(command_line.setup_file);

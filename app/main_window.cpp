@@ -85,6 +85,7 @@ void TfrmSettings::ConnectMenu() {
   connect(ui_->PredefinedSetup1, &QAction::triggered, this, [this] { PredefinedSetup1Click(); });
   connect(ui_->About1, &QAction::triggered, this, [this] { About1Click(); });
   connect(ui_->Test1, &QAction::triggered, this, [this] { Test1Click(); });
+  AddBatchMenuItem();
 }
 
 void TfrmSettings::FormCreate(const QString& program_file) { InitMainWindow(program_file); }

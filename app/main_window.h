@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -24,6 +26,7 @@ class ReaderProgramming;
 class UserInterface;
 class Waits;
 struct DecodedReaderMemory;
+class BatchWindow;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
@@ -165,4 +168,18 @@ class TfrmSettings : public QMainWindow {
   void ShowReaderCaption();
   ReaderMemoryMenu reader_memory_menu_{};
   bool setup_from_reader_ = false;
+  // Programming each reader in a batch window (app/main_window_batch.cpp).
+ public:
+  // The tool whose worker processes program the batch's readers, and the --emulate-reader values
+  // the program was started with (the workers make the same emulated readers).
+  void SetBatchTool(const QString& program, const QStringList& emulate_values);
+  void ProgramEachReader1Click();
+  // The open batch window; none when closed.
+  BatchWindow* Batch() const;
+
+ private:
+  void AddBatchMenuItem();
+  QString batch_program_;
+  QStringList batch_emulate_values_;
+  QPointer<BatchWindow> batch_window_;
 };

@@ -103,12 +103,10 @@ class ProgramCommand : public ReaderRunCommand {
     if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
     // Each worker keeps its own reader's memory.
-    QStringList worker_arguments = setup.WorkerArguments();
-    if (IsSet(kBackup))
-      worker_arguments = QStringList{"--" + kBackup, BackupFolder()} + worker_arguments;
     ReaderBatch batch(Output(), controller,
-                      {QCoreApplication::applicationFilePath(), worker_arguments, setup.LogFields(),
-                       count, Value(kLog), EmulateValues(), WorkersAtOnce()});
+                      {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
+                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce(),
+                       BackupFolder()});
     if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
     const int status = batch.Run();
     if (status != kExitOk)

@@ -1,87 +1,24 @@
 #include "cli/reader_batch.h"
 
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
-#include <QJsonDocument>
 #include <QProcess>
 #include <QTimer>
 #include <algorithm>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 
+#include "cli/batch_worker.h"
 #include "cli/cli_output.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
-#include "cli/output_file_kind.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
 
 namespace {
 
 constexpr int kLiveIntervalMs = 500;
-const QString kEmulatedPrefix = QStringLiteral("emulated:");
-
-// The kernel's HID_PHYS (USB physical path) and HID_UNIQ (serial) of a hidraw node; empty for
-// other devices.
-QJsonObject PhysicalIdentity(const QString& path) {
-  QFile uevent(
-      QStringLiteral("/sys/class/hidraw/%1/device/uevent").arg(QFileInfo(path).fileName()));
-  QJsonObject identity{{"physical_path", ""}, {"serial", ""}};
-  if (!path.startsWith(QStringLiteral("/dev/")) || !uevent.open(QIODevice::ReadOnly))
-    return identity;
-  for (const QByteArray& line : uevent.readAll().split('\n')) {
-    if (line.startsWith("HID_PHYS=")) identity["physical_path"] = QString::fromUtf8(line.mid(9));
-    if (line.startsWith("HID_UNIQ=")) identity["serial"] = QString::fromUtf8(line.mid(9));
-  }
-  return identity;
-}
-
-QJsonObject Failure(const QString& why) {
-  return {{"result", ExitStatusResult(kExitFailure)},
-          {"status", kExitFailure},
-          {"message", QStringLiteral("the run ended without telling how (%1)").arg(why)}};
-}
-
-// The worker's JSON line when it ended as that line says; otherwise a failure that tells why.
-QJsonObject WorkerOutcome(QProcess& process, const QString& start_error) {
-  if (!start_error.isEmpty())
-    return {{"result", ExitStatusResult(kExitFailure)},
-            {"status", kExitFailure},
-            {"message", QStringLiteral("the run could not be started: %1").arg(start_error)}};
-  if (process.exitStatus() != QProcess::NormalExit)
-    return Failure(QStringLiteral("ended by a signal: %1").arg(process.errorString()));
-  const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
-  QJsonObject outcome = QJsonDocument::fromJson(lines.last()).object();
-  const QJsonValue status = outcome.value(QStringLiteral("status"));
-  if (!status.isDouble() || !outcome.value(QStringLiteral("result")).isString())
-    return Failure(QStringLiteral("exit status %1, no result line").arg(process.exitCode()));
-  if (status.toInt() != process.exitCode())
-    return Failure(QStringLiteral("exit status %1 after the result \"%2\"")
-                       .arg(process.exitCode())
-                       .arg(outcome.value(QStringLiteral("result")).toString()));
-  return outcome;
-}
-
-// Run in the worker between fork and exec. Its standard input and error are the batch's
-// /dev/null, which costs the batch no descriptor per worker. SIGTERM is how the batch ends a
-// worker's run, even when the batch itself was started with it ignored; the worker holds the
-// signals that end a run until its own notice exists, so that one sent to it early is not lost.
-// It is told SIGTERM when the batch dies, and ends at once when the batch is gone already.
-void PrepareWorker(pid_t batch, int null_device) {
-  ::dup2(null_device, STDIN_FILENO);
-  ::dup2(null_device, STDERR_FILENO);
-  (void)::signal(SIGTERM, SIG_DFL);  // cannot fail for a valid signal
-  BlockInterrupts();
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
-}
 
 }  // namespace
 
@@ -105,17 +42,8 @@ ReaderBatch::~ReaderBatch() {
 
 bool ReaderBatch::OpenLog(QString* error) {
   if (options_.log_path.isEmpty()) return true;
-  if (!IsWritableOutputKind(options_.log_path)) {
-    *error = QStringLiteral("the log %1 is not a regular file").arg(options_.log_path);
-    return false;
-  }
-  // Appended whole lines: several batches may share a log.
-  log_ = ::open(QFile::encodeName(options_.log_path).constData(),
-                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (log_ >= 0) return true;
-  *error = QStringLiteral("cannot write the log %1: %2")
-               .arg(options_.log_path, QString::fromLocal8Bit(std::strerror(errno)));
-  return false;
+  log_ = OpenBatchLog(options_.log_path, error);
+  return log_ >= 0;
 }
 
 int ReaderBatch::Run() {
@@ -167,19 +95,6 @@ void ReaderBatch::StartWaiting() {
   }
 }
 
-QStringList ReaderBatch::WorkerArguments(const HidDeviceInfo& device) const {
-  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json"),
-                   QStringLiteral("--device")};
-  if (!device.path.startsWith(kEmulatedPrefix)) return args << device.path << options_.setup_args;
-  // An emulated reader lives in one process: the worker makes its own, with the same faults.
-  const int index = device.path.mid(kEmulatedPrefix.size()).toInt() - 1;
-  const QString spec = options_.emulate_values.value(index);
-  return args << kEmulatedPrefix + u'1'
-              << (spec.isEmpty() ? QStringLiteral("--emulate-reader")
-                                 : QStringLiteral("--emulate-reader=") + spec)
-              << options_.setup_args;
-}
-
 void ReaderBatch::Start(const HidDeviceInfo& device) {
   ++started_;
   auto worker = std::make_unique<Worker>(Worker{device, new QProcess(this), {}, {}});
@@ -189,7 +104,8 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   const pid_t batch = ::getpid();
   const int null_device = null_device_;
-  process->setChildProcessModifier([batch, null_device] { PrepareWorker(batch, null_device); });
+  process->setChildProcessModifier(
+      [batch, null_device] { PrepareBatchWorker(batch, null_device); });
   connect(process, &QProcess::finished, this, [this, started] { Ended(started); });
   connect(process, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError e) {
     if (e != QProcess::FailedToStart) return;
@@ -200,7 +116,9 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
   });
   started->clock.start();
   workers_.push_back(std::move(worker));
-  process->start(options_.program, WorkerArguments(device));
+  process->start(options_.program,
+                 BatchWorkerArguments(device, options_.setup_args, options_.emulate_values,
+                                      options_.backup_folder, false));
 }
 
 void ReaderBatch::Ended(Worker* worker) {
@@ -209,34 +127,17 @@ void ReaderBatch::Ended(Worker* worker) {
                    [worker](const auto& w) { return w.get() == worker; }))
     return;
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
-  const QJsonObject outcome = WorkerOutcome(*worker->process, worker->start_error);
-  const int status = outcome.value(QStringLiteral("status")).toInt();
-  const QString result = status == kExitTransactionFailed + 4
-                             ? QStringLiteral("aborted by the user")
-                             : outcome.value(QStringLiteral("result")).toString();
-  const QString message = outcome.value(QStringLiteral("message")).toString();
-  const QJsonObject identity = PhysicalIdentity(worker->device.path);
-  QJsonObject entry{
-      {"time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-      {"device", worker->device.path},
-      {"physical_path", identity.value(QStringLiteral("physical_path"))},
-      {"serial", identity.value(QStringLiteral("serial"))},
-      {"result", result},
-      {"status", status},
-      {"message", message},
-      {"seconds", seconds},
-  };
-  for (auto field = options_.setup_fields.begin(); field != options_.setup_fields.end(); ++field)
-    entry.insert(field.key(), field.value());
-  // With --backup, the memory the reader held before, as the worker kept it (empty when none).
-  for (const char* key : {"backup", "previous_sha256"}) {
-    if (const QJsonValue value = outcome.value(QLatin1String(key)); value.isString())
-      entry.insert(QLatin1String(key), value);
-  }
+  const QJsonObject outcome = BatchWorkerOutcome(
+      *worker->process, worker->process->readAllStandardOutput(), worker->start_error);
+  const QJsonObject entry = BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields,
+                                          !options_.backup_folder.isEmpty());
+  const int status = entry.value(QStringLiteral("status")).toInt();
+  const QString result = entry.value(QStringLiteral("result")).toString();
+  const QString message = entry.value(QStringLiteral("message")).toString();
   Log(entry);
 
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));
-  const QString where = identity.value(QStringLiteral("physical_path")).toString();
+  const QString where = entry.value(QStringLiteral("physical_path")).toString();
   output_.Out(
       QStringLiteral("%1%2  %3  %4 s%5")
           .arg(worker->device.path,
@@ -282,19 +183,12 @@ void ReaderBatch::DrawLive() {
   live_shown_ = true;
 }
 
-// Each line goes out in one write, so that it lands whole even beside another batch's. A log
-// that cannot be written is told once; the readers' runs go on, but the batch is not a success.
+// A log that cannot be written is told once; the readers' runs go on, but the batch is not a
+// success.
 void ReaderBatch::Log(const QJsonObject& entry) {
   if (log_ < 0) return;
-  const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-  ssize_t written = -1;
-  do {
-    written = ::write(log_, line.constData(), static_cast<size_t>(line.size()));
-  } while (written < 0 && errno == EINTR);
-  if (written == line.size()) return;
-  const QString why =
-      written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                  : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(line.size());
+  const QString why = AppendBatchLogLine(log_, entry);
+  if (why.isEmpty()) return;
   output_.Err(
       QStringLiteral("kardivo program: cannot write the log %1: %2").arg(options_.log_path, why));
   (void)::close(log_);  // already failed and told

@@ -25,6 +25,7 @@ struct BatchOptions {
   QString log_path;            // JSON lines appended; empty for none
   QStringList emulate_values;  // the faults of emulated reader N are value N - 1
   int workers_at_once = 1;     // more readers wait their turn
+  QString backup_folder;       // each reader's memory is kept there first; empty for none
 };
 
 // Programs every reader the controller lists and every one plugged in later, each in a worker
@@ -67,7 +68,6 @@ class ReaderBatch : public QObject {
   void Interrupt(int signal);
   void DrawLive();
   void Log(const QJsonObject& entry);
-  QStringList WorkerArguments(const HidDeviceInfo& device) const;
   bool CountReached() const;
   bool Waiting(const HidDeviceInfo& device) const;
 

@@ -11,18 +11,22 @@
 namespace {
 
 const QString kJson = QStringLiteral("json");
+const QString kProgress = QStringLiteral("progress");
 
 }  // namespace
 
 ReaderRunCommand::ReaderRunCommand(CommandSpec spec) : SetupCommand(std::move(spec)) {
   AddSwitch(kJson, QStringLiteral("Print one JSON object of how the run ended (result, status, "
                                   "message, seconds) instead of the completion message."));
+  AddSwitch(kProgress, QStringLiteral("With --json: before it, one JSON line "
+                                      "{\"progress\":N,\"of\":M} after each transaction."));
 }
 
 int ReaderRunCommand::Execute() {
   QElapsedTimer clock;
   clock.start();
   if (IsSet(kJson)) Ui().KeepInformation();
+  if (IsSet(kJson) && IsSet(kProgress)) Ui().PrintProgressLines();
   int status = LoadSetupChoice();
   message_ = LastMessage();
   if (status == kExitOk) status = RunOnReader();

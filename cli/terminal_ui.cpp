@@ -47,6 +47,10 @@ void TerminalUi::SetProgressMaximum(int maximum) {
 void TerminalUi::SetProgressPosition(int position) {
   position_ = position;
   if (visible_) Draw();
+  if (progress_lines_ && maximum_ > 0)
+    output_.Out(QStringLiteral("{\"progress\":%1,\"of\":%2}")
+                    .arg(std::clamp(position_, 0, maximum_))
+                    .arg(maximum_));
 }
 
 void TerminalUi::ProcessPendingEvents() { QCoreApplication::processEvents(); }

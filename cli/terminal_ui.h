@@ -32,6 +32,9 @@ class TerminalUi : public UserInterface {
 
   // Information is kept for the command's JSON instead of being printed.
   void KeepInformation() { print_information_ = false; }
+  // Each move of the progress is also printed on standard output as {"progress":N,"of":M}, for
+  // a window that shows a batch's runs.
+  void PrintProgressLines() { progress_lines_ = true; }
   // The last message told, line breaks as on the terminal.
   QString LastMessage() const { return last_message_; }
 
@@ -44,6 +47,7 @@ class TerminalUi : public UserInterface {
   const QString prefix_;
   const QString label_;
   bool print_information_ = true;
+  bool progress_lines_ = false;
   QString last_message_;
   bool visible_ = false;
   bool drawn_ = false;

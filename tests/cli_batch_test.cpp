@@ -408,7 +408,8 @@ TEST_P(CliBatchSilentWorkerTest, AWorkerWithoutItsResultIsAFailure) {
                      1,
                      Path(QStringLiteral("batch.jsonl")),
                      {QString()},
-                     1});
+                     1,
+                     {}});
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   EXPECT_EQ(batch.Run(), 8);
@@ -569,7 +570,8 @@ TEST_F(CliBatchTest, AReaderPluggedInDuringTheBatchIsProgrammedToo) {
                      2,
                      Path(QStringLiteral("batch.jsonl")),
                      {QString(), QString()},
-                     2});
+                     2,
+                     {}});
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   QTimer::singleShot(0, [&] {

@@ -13,6 +13,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
 
 #include "setup/setup_files.h"
@@ -211,6 +212,42 @@ TEST_F(CliProgramTest, JsonTellsHowProgramAndVerifyEnded) {
     EXPECT_EQ(json["message"].toString(), c.message);
     EXPECT_GE(json["seconds"].toDouble(-1), 0.0);
     EXPECT_EQ(run.out.find("completed ok.\n"), std::string::npos) << "only the JSON on stdout";
+  }
+}
+
+// --progress: before the result line, a line per transaction with its place in the run; a run
+// that went well reaches the end, a failed one stops before the transaction that failed.
+TEST_F(CliProgramTest, ProgressLinesCountTheTransactionsBeforeTheResult) {
+  const struct {
+    QStringList args;
+    int status;
+    int furthest;  // -1: the end of the run
+  } cases[] = {
+      {{"program", "--json", "--progress", "--verify", "--emulate-reader"}, 0, -1},
+      {{"program", "--json", "--progress", "--emulate-reader=crc@5"}, 11, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    const CliRun run = KardivoHere(c.args);
+    EXPECT_EQ(run.exit_code, c.status);
+    const QList<QByteArray> lines = QByteArray::fromStdString(run.out).trimmed().split('\n');
+    ASSERT_GE(lines.size(), 2) << run.out;
+    int furthest = -1;
+    int of = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+      const QJsonObject line = QJsonDocument::fromJson(lines[i]).object();
+      ASSERT_EQ(line.keys(), (QStringList{"of", "progress"})) << lines[i].toStdString();
+      of = line["of"].toInt();
+      EXPECT_GE(line["progress"].toInt(), 0);
+      EXPECT_LE(line["progress"].toInt(), of);
+      furthest = std::max(furthest, line["progress"].toInt());
+    }
+    EXPECT_EQ(of, 104);
+    EXPECT_EQ(furthest, c.furthest < 0 ? of : c.furthest);
+    if (c.furthest < 0) {
+      EXPECT_GT(lines.size(), of) << "a line for each transaction";
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(lines.last()).object()["status"].toInt(), c.status);
   }
 }
 

@@ -20,7 +20,7 @@ backends/emulated: core device protocol/reader_frame.h
 startup: core device backends/hidraw backends/emulated
 keyboard: core setup keys typing
 testkeys: core setup keys typing keyboard
-app: core setup keys typing device protocol backends/emulated startup keyboard testkeys
+app: core setup keys typing device protocol backends/emulated startup keyboard testkeys cli/batch_worker.h cli/batch_setup.h cli/worker_budget.h
 cli: core setup keys typing device protocol backends/emulated startup
 virtual_reader: core backends/emulated protocol/reader_frame.h
 '

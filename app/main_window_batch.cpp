@@ -1,0 +1,102 @@
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include "app/batch_window.h"
+#include "app/main_window.h"
+#include "app/radio_group.h"
+#include "core/user_interface.h"
+#include "setup/setup_files.h"
+#include "ui_settings.h"
+
+namespace {
+
+QString UserDataFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/kardivo-setup");
+}
+
+// $XDG_DATA_HOME/kardivo-setup/logs/batch-<UTC date>.jsonl
+QString DefaultBatchLog() {
+  return UserDataFolder() +
+         QStringLiteral("/logs/batch-%1.jsonl")
+             .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+// The program's setting "Keep each reader's previous setup before programming" is where the
+// batch starts from; the batch window's own box decides for the batch.
+bool KeepPreviousSetting() {
+  const QSettings preferences(QSettings::IniFormat, QSettings::UserScope,
+                              QStringLiteral("kardivo-setup"), QStringLiteral("preferences"));
+  return preferences.value(QStringLiteral("backup/keep_previous"), false).toBool();
+}
+
+}  // namespace
+
+void TfrmSettings::SetBatchTool(const QString& program, const QStringList& emulate_values) {
+  batch_program_ = program;
+  batch_emulate_values_ = emulate_values;
+}
+
+BatchWindow* TfrmSettings::Batch() const { return batch_window_; }
+
+// Before the separator above Exit, with a separator of its own after Save As.
+void TfrmSettings::AddBatchMenuItem() {
+  auto* action = new QAction(tr("Program &Each Reader..."), this);
+  action->setObjectName(QStringLiteral("ProgramEachReader1"));
+  QList<QAction*> items = ui_->File1->actions();
+  const qsizetype exit = items.indexOf(ui_->Exit1);
+  QAction* before = exit > 0 && items.at(exit - 1)->isSeparator() ? items.at(exit - 1) : ui_->Exit1;
+  if (items.indexOf(before) > 0 && items.at(items.indexOf(before) - 1) == ui_->SaveAs1)
+    ui_->File1->insertSeparator(before);
+  ui_->File1->insertAction(before, action);
+  connect(action, &QAction::triggered, this, [this] { ProgramEachReader1Click(); });
+}
+
+// The batch writes the setup the Program button would: the custom setup as the window shows it,
+// or the chosen fixed setup. While the batch window is open, this window's own reader buttons
+// are off, so that nothing here talks to a reader of the batch; editing and saving setups go on.
+void TfrmSettings::ProgramEachReader1Click() {
+  if (batch_window_) {
+    batch_window_->raise();
+    batch_window_->activateWindow();
+    return;
+  }
+  if (!hid_ctl_) return;
+  const int fixed_index = SetupRadioGroup().ItemIndex();
+  if (!CustomMode() && fixed_index < 0) {
+    user_.ShowError(tr("Choose a fixed setup first, or the custom setup."));
+    return;
+  }
+  FormToSetup();
+  BatchWindowOptions options;
+  options.program = batch_program_;
+  if (!QFileInfo(options.program).isExecutable())
+    options.program = QStandardPaths::findExecutable(QStringLiteral("kardivo"));
+  options.emulate_values = batch_emulate_values_;
+  options.setup_file = QFileInfo(CurrentSetupFilePath(*records_)).absoluteFilePath();
+  if (CustomMode()) {
+    options.setup_name = tr("Custom setup (%1)").arg(CurrentSetupFileName(*records_));
+  } else {
+    options.fixed_setup = fixed_index + 1;
+    options.setup_name = tr("Fixed setup %1: %2")
+                             .arg(fixed_index + 1)
+                             .arg(SetupRadioGroup().Item(fixed_index)->text().remove(u'&'));
+  }
+  options.log_path = DefaultBatchLog();
+  options.backup_folder = UserDataFolder() + QStringLiteral("/backups");
+  options.keep_previous = KeepPreviousSetting();
+  batch_window_ = new BatchWindow(*hid_ctl_, user_, options, records_->setup_data, this);
+  batch_window_->setAttribute(Qt::WA_DeleteOnClose);
+  ui_->BitBtn1->setEnabled(false);
+  ui_->Button1->setEnabled(false);
+  connect(batch_window_, &BatchWindow::Closed, this, [this] {
+    ui_->BitBtn1->setEnabled(true);
+    ui_->Button1->setEnabled(true);
+  });
+  batch_window_->show();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include "device/hid_device_info.h"
+
+class QProcess;
+
+// One reader's run in a batch, as `kardivo program --each` and the window's batch both run it: a
+// worker process of this tool per reader, what it prints, and the log line it leaves.
+
+// The worker's arguments: "program --verify --json [--backup DIR] [--progress] --device PATH" and
+// the setup's. An emulated reader lives in one process, so the worker makes its own with the
+// faults of emulate_values[N - 1] for "emulated:N".
+QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
+                                 const QStringList& emulate_values, const QString& backup_folder,
+                                 bool progress_lines);
+
+// Run in the worker between fork and exec (QProcess's child-process modifier).
+void PrepareBatchWorker(pid_t batch, int null_device);
+
+// How the worker's run ended: its last JSON line when it ended as that line says; otherwise a
+// failure that tells why. output is all the worker printed.
+QJsonObject BatchWorkerOutcome(const QProcess& process, const QByteArray& output,
+                               const QString& start_error);
+
+// Whether an outcome line is one of the progress lines of --progress; then *position and *of.
+bool BatchProgressLine(const QByteArray& line, int* position, int* of);
+
+// The log's line for a reader's run: time, device, physical path, serial, result, status,
+// message, seconds and the setup's fields; with backups, the backup file and the SHA-256 of the
+// memory it kept (empty when the worker kept none).
+QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
+                          const QJsonObject& setup_fields, bool backups);
+
+// The kernel's HID_PHYS (USB physical path) and HID_UNIQ (serial) of a hidraw node, as
+// "physical_path" and "serial"; empty for other devices.
+QJsonObject PhysicalIdentity(const QString& path);
+
+// Opens the log for appending whole lines; -1 with *error set when it cannot be written.
+int OpenBatchLog(const QString& path, QString* error);
+// Appends the entry as one line in one write; empty, or why it was not written whole.
+QString AppendBatchLogLine(int log, const QJsonObject& entry);
