@@ -62,6 +62,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   new SetupFileDrop(*this);
   InitReaderProgramming();
   InitReaderMemoryMenu();
+  AddBatchMenuItem();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);
 }
@@ -85,7 +86,6 @@ void TfrmSettings::ConnectMenu() {
   connect(ui_->PredefinedSetup1, &QAction::triggered, this, [this] { PredefinedSetup1Click(); });
   connect(ui_->About1, &QAction::triggered, this, [this] { About1Click(); });
   connect(ui_->Test1, &QAction::triggered, this, [this] { Test1Click(); });
-  AddBatchMenuItem();
 }
 
 void TfrmSettings::FormCreate(const QString& program_file) { InitMainWindow(program_file); }

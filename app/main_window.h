@@ -179,6 +179,8 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void AddBatchMenuItem();
+  // The Program and Read buttons and the reader items of the File menu.
+  void EnableReaderControls(bool enabled);
   QString batch_program_;
   QStringList batch_emulate_values_;
   QPointer<BatchWindow> batch_window_;

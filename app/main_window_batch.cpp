@@ -46,14 +46,12 @@ BatchWindow* TfrmSettings::Batch() const { return batch_window_; }
 
 // Before the separator above Exit, with a separator of its own after Save As.
 void TfrmSettings::AddBatchMenuItem() {
-  auto* action = new QAction(tr("Program &Each Reader..."), this);
+  auto* action = new QAction(tr("Program &Each Reader…"), this);
   action->setObjectName(QStringLiteral("ProgramEachReader1"));
-  QList<QAction*> items = ui_->File1->actions();
-  const qsizetype exit = items.indexOf(ui_->Exit1);
-  QAction* before = exit > 0 && items.at(exit - 1)->isSeparator() ? items.at(exit - 1) : ui_->Exit1;
-  if (items.indexOf(before) > 0 && items.at(items.indexOf(before) - 1) == ui_->SaveAs1)
-    ui_->File1->insertSeparator(before);
-  ui_->File1->insertAction(before, action);
+  // It closes the group of the reader items, which are in the menu by now.
+  const QList<QAction*> items = ui_->File1->actions();
+  ui_->File1->insertAction(
+      items.value(items.indexOf(reader_memory_menu_.KeepPreviousSetup1) + 1, nullptr), action);
   connect(action, &QAction::triggered, this, [this] { ProgramEachReader1Click(); });
 }
 
@@ -92,11 +90,14 @@ void TfrmSettings::ProgramEachReader1Click() {
   options.keep_previous = KeepPreviousSetting();
   batch_window_ = new BatchWindow(*hid_ctl_, user_, options, records_->setup_data, this);
   batch_window_->setAttribute(Qt::WA_DeleteOnClose);
-  ui_->BitBtn1->setEnabled(false);
-  ui_->Button1->setEnabled(false);
-  connect(batch_window_, &BatchWindow::Closed, this, [this] {
-    ui_->BitBtn1->setEnabled(true);
-    ui_->Button1->setEnabled(true);
-  });
+  EnableReaderControls(false);
+  connect(batch_window_, &BatchWindow::Closed, this, [this] { EnableReaderControls(true); });
   batch_window_->show();
+}
+
+void TfrmSettings::EnableReaderControls(bool enabled) {
+  for (QWidget* button : {static_cast<QWidget*>(ui_->BitBtn1), static_cast<QWidget*>(ui_->Button1)})
+    button->setEnabled(enabled);
+  for (QAction* item : {reader_memory_menu_.ReadFromReader1, reader_memory_menu_.RestoreReader1})
+    item->setEnabled(enabled);
 }

@@ -241,17 +241,21 @@ TEST_F(BatchWindowTest, ClosingAsksWhileRunsAreUnderWay) {
   EXPECT_EQ(entries[0].value(QStringLiteral("status")), 14);
 }
 
-// While the batch window is open the main window's own reader buttons are off.
+// While the batch window is open the main window's own reader buttons and items are off.
 TEST_F(BatchWindowTest, TheMainWindowLeavesTheReadersToTheBatch) {
   StartWithReaders(0, {});
+  const auto reader_controls = [this] {
+    std::vector<bool> enabled{Controls().BitBtn1->isEnabled(), Controls().Button1->isEnabled()};
+    for (const char* name : {"ReadFromReader1", "RestoreReader1"})
+      enabled.push_back(Main().findChild<QAction*>(QLatin1String(name))->isEnabled());
+    return enabled;
+  };
   BatchWindow& batch = OpenBatch();
-  EXPECT_FALSE(Controls().BitBtn1->isEnabled());
-  EXPECT_FALSE(Controls().Button1->isEnabled());
+  EXPECT_EQ(reader_controls(), std::vector<bool>(4, false));
   EXPECT_TRUE(batch.close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Main().Batch(), nullptr);
-  EXPECT_TRUE(Controls().BitBtn1->isEnabled());
-  EXPECT_TRUE(Controls().Button1->isEnabled());
+  EXPECT_EQ(reader_controls(), std::vector<bool>(4, true));
 }
 
 // The window's log line for a reader is the tool's for the same setup file, but for the time and

@@ -9,6 +9,201 @@
     </message>
 </context>
 <context>
+    <name>BatchWindow</name>
+    <message>
+        <source>Program Each Reader</source>
+        <translation>תכנות כל קורא</translation>
+    </message>
+    <message>
+        <source>The setup cannot be copied for the batch: %1</source>
+        <translation>לא ניתן להעתיק את ההגדרה לסדרה: %1</translation>
+    </message>
+    <message>
+        <source>Setup to write</source>
+        <translation>ההגדרה שתיכתב</translation>
+    </message>
+    <message>
+        <source>Setup:</source>
+        <translation>הגדרה:</translation>
+    </message>
+    <message>
+        <source>SHA-256 of the setup</source>
+        <translation>SHA-256 של ההגדרה</translation>
+    </message>
+    <message>
+        <source>SHA-256:</source>
+        <translation>SHA-256:</translation>
+    </message>
+    <message>
+        <source>How many readers</source>
+        <translation>כמה קוראים</translation>
+    </message>
+    <message>
+        <source>until stopped</source>
+        <translation>עד לעצירה</translation>
+    </message>
+    <message>
+        <source>&amp;Readers:</source>
+        <translation>&amp;קוראים:</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>קובץ יומן</translation>
+    </message>
+    <message>
+        <source>&amp;Log file:</source>
+        <translation>קובץ &amp;יומן:</translation>
+    </message>
+    <message>
+        <source>&amp;Keep each reader&apos;s previous setup</source>
+        <translation>&amp;שמור את ההגדרה הקודמת של כל קורא</translation>
+    </message>
+    <message>
+        <source>Keep each reader&apos;s previous setup before programming</source>
+        <translation>שמור את ההגדרה הקודמת של כל קורא לפני התכנות</translation>
+    </message>
+    <message>
+        <source>Each reader&apos;s memory is read and kept in a file under %1 before it is written.</source>
+        <translation>הזיכרון של כל קורא נקרא ונשמר בקובץ תחת %1 לפני שהוא נכתב.</translation>
+    </message>
+    <message>
+        <source>Readers attached before this window opened are programmed only when ticked:</source>
+        <translation>קוראים שחוברו לפני פתיחת החלון יתוכנתו רק כשיסומנו:</translation>
+    </message>
+    <message>
+        <source>Readers attached before</source>
+        <translation>קוראים שחוברו קודם</translation>
+    </message>
+    <message>
+        <source>Readers of this batch</source>
+        <translation>הקוראים של סדרה זו</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>התקן</translation>
+    </message>
+    <message>
+        <source>Physical path</source>
+        <translation>נתיב פיזי</translation>
+    </message>
+    <message>
+        <source>Serial</source>
+        <translation>מספר סידורי</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>התקדמות</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>תוצאה</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>שניות</translation>
+    </message>
+    <message>
+        <source>Readers done and failed</source>
+        <translation>קוראים שהושלמו ושנכשלו</translation>
+    </message>
+    <message>
+        <source>State of the batch</source>
+        <translation>מצב הסדרה</translation>
+    </message>
+    <message>
+        <source>&amp;Start</source>
+        <translation>&amp;התחל</translation>
+    </message>
+    <message>
+        <source>Start the batch</source>
+        <translation>התחל את הסדרה</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>ע&amp;צור</translation>
+    </message>
+    <message>
+        <source>Stop the batch</source>
+        <translation>עצור את הסדרה</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;סגור</translation>
+    </message>
+    <message>
+        <source>Close the window</source>
+        <translation>סגור את החלון</translation>
+    </message>
+    <message>
+        <source>Progress of %1</source>
+        <translation>ההתקדמות של %1</translation>
+    </message>
+    <message>
+        <source>waiting</source>
+        <translation>ממתין</translation>
+    </message>
+    <message>
+        <source>unplugged before its run</source>
+        <translation>נותק לפני התכנות</translation>
+    </message>
+    <message>
+        <source>programming</source>
+        <translation>מתכנת</translation>
+    </message>
+    <message>
+        <source>The log %1 cannot be written: %2<byte value="xd"/><byte value="xd"/>The runs go on without it.</source>
+        <translation>לא ניתן לכתוב את היומן %1: %2</translation>
+    </message>
+    <message>
+        <source>done</source>
+        <translation>הושלם</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>נעצר</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>נכשל</translation>
+    </message>
+    <message>
+        <source>Done: %1  Failed: %2</source>
+        <translation>הושלמו: %1  נכשלו: %2</translation>
+    </message>
+    <message>
+        <source>Press Start: readers plugged in from now on are programmed as they arrive.</source>
+        <translation>לחץ על התחל: קוראים שיחוברו מעתה יתוכנתו עם חיבורם.</translation>
+    </message>
+    <message>
+        <source>Stopping: the runs under way are ending.</source>
+        <translation>עוצר: התכנותים שבתהליך מסתיימים.</translation>
+    </message>
+    <message>
+        <source>Stopped.</source>
+        <translation>נעצר.</translation>
+    </message>
+    <message>
+        <source>All %1 readers have had their run.</source>
+        <translation>כל %1 הקוראים תוכנתו.</translation>
+    </message>
+    <message>
+        <source>Plug in the next reader.</source>
+        <translation>חבר את הקורא הבא.</translation>
+    </message>
+    <message>
+        <source>The log %1 cannot be written. %2</source>
+        <translation>לא ניתן לכתוב את היומן %1. %2</translation>
+    </message>
+    <message>
+        <source>not started</source>
+        <translation>לא התחיל</translation>
+    </message>
+    <message>
+        <source>Readers are being programmed.<byte value="xd"/><byte value="xd"/>Stop their runs and close the window once they have ended?</source>
+        <translation>קוראים מתוכנתים כעת.</translation>
+    </message>
+</context>
+<context>
     <name>ByteBudget</name>
     <message>
         <source>a typed space</source>
@@ -177,6 +372,42 @@
         <source>The list of recent files could not be saved in %1.</source>
         <translation>לא ניתן לשמור את רשימת הקבצים האחרונים בקובץ %1.</translation>
     </message>
+    <message>
+        <source>Save the setup read from the reader?</source>
+        <translation>לשמור את ההגדרה שנקראה מהקורא?</translation>
+    </message>
+    <message>
+        <source>The reader holds a setup that the window cannot show exactly. It shows the setup as far as it goes; left out:<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>הקורא מחזיק הגדרה שהחלון אינו יכול להציג במדויק. החלון מציג את ההגדרה ככל שניתן; מה שהושמט:</translation>
+    </message>
+    <message>
+        <source>%1 the reader holds %2, the window shows %3</source>
+        <translation>%1 בקורא %2, בחלון %3</translation>
+    </message>
+    <message>
+        <source>The preferences could not be written to %1.</source>
+        <translation>לא ניתן היה לכתוב את ההעדפות אל %1.</translation>
+    </message>
+    <message>
+        <source>%1 could not be read: %2</source>
+        <translation>לא ניתן היה לקרוא את %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a saved reader memory: a reader&apos;s memory is exactly %2 bytes.</source>
+        <translation>%1 אינו זיכרון קורא שמור: זיכרון של קורא הוא בדיוק %2 בתים.</translation>
+    </message>
+    <message>
+        <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.</translation>
+    </message>
+    <message>
+        <source>Cannot create the folder &quot;%1&quot;.</source>
+        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
+    </message>
+    <message>
+        <source>Every name for a backup in &quot;%1&quot; is taken.</source>
+        <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -211,6 +442,84 @@
     <message>
         <source>mcr config</source>
         <translation>הגדרות קורא</translation>
+    </message>
+    <message>
+        <source>Restore Reader</source>
+        <translation>שחזור זיכרון קורא</translation>
+    </message>
+    <message>
+        <source>Saved reader memory</source>
+        <translation>זיכרון קורא שמור</translation>
+    </message>
+    <message>
+        <source>All files</source>
+        <translation>כל הקבצים</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMemory</name>
+    <message>
+        <source>memory %1: usage code %2 is not in the key table</source>
+        <translation>זיכרון %1: קוד השימוש %2 אינו בטבלת המקשים</translation>
+    </message>
+    <message>
+        <source>memory %1: no key of the key table is typed with modifiers %2 and usage code %3</source>
+        <translation>זיכרון %1: אף מקש בטבלת המקשים אינו מוקלד עם מקשי השינוי %2 וקוד השימוש %3</translation>
+    </message>
+    <message>
+        <source>memory %1: a key group without its separator; the rest of the sequence is left out</source>
+        <translation>זיכרון %1: קבוצת מקש ללא המפריד שלה; שאר הרצף הושמט</translation>
+    </message>
+    <message>
+        <source>memory 0 holds %1 where every setup has 0x00</source>
+        <translation>זיכרון 0 מכיל %1 במקום 0x00 שיש בכל הגדרה</translation>
+    </message>
+    <message>
+        <source>memory 1 holds %1 where every setup has 0x5A</source>
+        <translation>זיכרון 1 מכיל %1 במקום 0x5A שיש בכל הגדרה</translation>
+    </message>
+    <message>
+        <source>memory 2 holds %1: bits that no track sets</source>
+        <translation>זיכרון 2 מכיל %1: סיביות שאף מסלול אינו מדליק</translation>
+    </message>
+    <message>
+        <source>memory 3 holds %1: no fixed setup has that number</source>
+        <translation>זיכרון 3 מכיל %1: לאף הגדרה קבועה אין מספר זה</translation>
+    </message>
+    <message>
+        <source>memory 4 holds %1: bits that no checksum option sets</source>
+        <translation>זיכרון 4 מכיל %1: סיביות שאף אפשרות של סכום ביקורת אינה מדליקה</translation>
+    </message>
+    <message>
+        <source>memory %1: the %2 goes on past the %3 bytes a setup holds; the rest is left out</source>
+        <translation>זיכרון %1: %2 נמשך מעבר ל-%3 הבתים שהגדרה מכילה; השאר הושמט</translation>
+    </message>
+    <message>
+        <source>memory %1: bytes after the end (0xFF) of the %2</source>
+        <translation>זיכרון %1: בתים אחרי הסוף (0xFF) של %2</translation>
+    </message>
+    <message>
+        <source>preamble</source>
+        <translation>הפריאמבל</translation>
+    </message>
+    <message>
+        <source>postamble</source>
+        <translation>הפוסטאמבל</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderMemoryMenu</name>
+    <message>
+        <source>Rea&amp;d from Reader</source>
+        <translation>&amp;קריאה מהקורא</translation>
+    </message>
+    <message>
+        <source>Res&amp;tore Reader…</source>
+        <translation>שחזור &amp;זיכרון קורא…</translation>
+    </message>
+    <message>
+        <source>&amp;Keep each reader&apos;s previous setup before programming</source>
+        <translation>&amp;לשמור את ההגדרה הקודמת של כל קורא לפני תכנות</translation>
     </message>
 </context>
 <context>
@@ -954,6 +1263,26 @@
     <message>
         <source>The keyboard layout of the computer the reader types into</source>
         <translation>פריסת המקלדת של המחשב שהקורא מקליד אליו</translation>
+    </message>
+    <message>
+        <source>Program &amp;Each Reader…</source>
+        <translation>&amp;תכנות כל קורא…</translation>
+    </message>
+    <message>
+        <source>Choose a fixed setup first, or the custom setup.</source>
+        <translation>בחר תחילה הגדרה קבועה, או את ההגדרה המותאמת.</translation>
+    </message>
+    <message>
+        <source>Custom setup (%1)</source>
+        <translation>הגדרה מותאמת (%1)</translation>
+    </message>
+    <message>
+        <source>Fixed setup %1: %2</source>
+        <translation>הגדרה קבועה %1: %2</translation>
+    </message>
+    <message>
+        <source>Setup read from the reader</source>
+        <translation>הגדרה שנקראה מהקורא</translation>
     </message>
 </context>
 <context>
