@@ -103,10 +103,10 @@ class ProgramCommand : public ReaderRunCommand {
     if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
     // Each worker keeps its own reader's memory.
-    ReaderBatch batch(Output(), controller,
-                      {QCoreApplication::applicationFilePath(), setup.WorkerArguments(),
-                       setup.LogFields(), count, Value(kLog), EmulateValues(), WorkersAtOnce(),
-                       BackupFolder()});
+    ReaderBatch batch(
+        Output(), controller,
+        {QCoreApplication::applicationFilePath(), setup.WorkerArguments(), setup.LogFields(), count,
+         Value(kLog), EmulateValues(), WorkersAtOnce(), BackupFolder()});
     if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
     const int status = batch.Run();
     if (status != kExitOk)
