@@ -273,15 +273,10 @@ void BatchWindow::StartWaiting() {
 }
 
 void BatchWindow::Start(const HidDeviceInfo& device, int row) {
-  auto worker = std::make_unique<Worker>(Worker{device, row, new QProcess(this), {}, 0, {}, {}});
+  auto worker = std::make_unique<Worker>(
+      Worker{device, row, NewBatchWorker(this, null_device_), {}, 0, {}, {}});
   Worker* const started = worker.get();
   QProcess* const process = started->process;
-  process->setInputChannelMode(QProcess::ForwardedInputChannel);
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const pid_t batch = ::getpid();
-  const int null_device = null_device_;
-  process->setChildProcessModifier(
-      [batch, null_device] { PrepareBatchWorker(batch, null_device); });
   connect(process, &QProcess::readyReadStandardOutput, this,
           [this, started] { ReadProgress(started); });
   connect(process, &QProcess::finished, this, [this, started] { Ended(started); });

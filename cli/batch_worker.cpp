@@ -27,6 +27,20 @@ QJsonObject Failure(const QString& why) {
           {"message", QStringLiteral("the run ended without telling how (%1)").arg(why)}};
 }
 
+// The worker's standard input and error are the batch's /dev/null, which costs the batch no
+// descriptor per worker. SIGTERM is how the batch ends a worker's run, even when the batch itself
+// was started with it ignored; the worker holds the signals that end a run until its own notice
+// exists, so that one sent to it early is not lost. It is told SIGTERM when the batch dies, and
+// ends at once when the batch is gone already.
+void PrepareBatchWorker(pid_t batch, int null_device) {
+  ::dup2(null_device, STDIN_FILENO);
+  ::dup2(null_device, STDERR_FILENO);
+  (void)::signal(SIGTERM, SIG_DFL);  // cannot fail for a valid signal
+  BlockInterrupts();
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
+}
+
 }  // namespace
 
 QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
@@ -45,18 +59,14 @@ QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList&
               << setup_args;
 }
 
-// The worker's standard input and error are the batch's /dev/null, which costs the batch no
-// descriptor per worker. SIGTERM is how the batch ends a worker's run, even when the batch itself
-// was started with it ignored; the worker holds the signals that end a run until its own notice
-// exists, so that one sent to it early is not lost. It is told SIGTERM when the batch dies, and
-// ends at once when the batch is gone already.
-void PrepareBatchWorker(pid_t batch, int null_device) {
-  ::dup2(null_device, STDIN_FILENO);
-  ::dup2(null_device, STDERR_FILENO);
-  (void)::signal(SIGTERM, SIG_DFL);  // cannot fail for a valid signal
-  BlockInterrupts();
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
+QProcess* NewBatchWorker(QObject* parent, int null_device) {
+  auto* process = new QProcess(parent);
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  const pid_t batch = ::getpid();
+  process->setChildProcessModifier(
+      [batch, null_device] { PrepareBatchWorker(batch, null_device); });
+  return process;
 }
 
 QJsonObject BatchWorkerOutcome(const QProcess& process, const QByteArray& output,

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -9,6 +7,7 @@
 
 #include "device/hid_device_info.h"
 
+class QObject;
 class QProcess;
 
 // One reader's run in a batch, as `kardivo program --each` and the window's batch both run it: a
@@ -21,8 +20,9 @@ QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList&
                                  const QStringList& emulate_values, const QString& backup_folder,
                                  bool progress_lines);
 
-// Run in the worker between fork and exec (QProcess's child-process modifier).
-void PrepareBatchWorker(pid_t batch, int null_device);
+// A worker's process, not started yet: it reads from and reports errors to null_device, and ends
+// with the batch.
+QProcess* NewBatchWorker(QObject* parent, int null_device);
 
 // How the worker's run ended: its last JSON line when it ended as that line says; otherwise a
 // failure that tells why. output is all the worker printed.

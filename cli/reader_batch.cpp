@@ -97,15 +97,10 @@ void ReaderBatch::StartWaiting() {
 
 void ReaderBatch::Start(const HidDeviceInfo& device) {
   ++started_;
-  auto worker = std::make_unique<Worker>(Worker{device, new QProcess(this), {}, {}});
+  auto worker =
+      std::make_unique<Worker>(Worker{device, NewBatchWorker(this, null_device_), {}, {}});
   Worker* const started = worker.get();
   QProcess* const process = started->process;
-  process->setInputChannelMode(QProcess::ForwardedInputChannel);
-  process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  const pid_t batch = ::getpid();
-  const int null_device = null_device_;
-  process->setChildProcessModifier(
-      [batch, null_device] { PrepareBatchWorker(batch, null_device); });
   connect(process, &QProcess::finished, this, [this, started] { Ended(started); });
   connect(process, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError e) {
     if (e != QProcess::FailedToStart) return;

@@ -3,17 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/reader_memory_layout.h"
+
 namespace {
 
-constexpr int kTrackMaskIndex = 2;
-constexpr int kFixedSetupIndex = 3;
-constexpr int kChecksumIndex = 4;
-constexpr int kMinCharsIndex = 5;
-constexpr int kMaxCharsIndex = 6;
-constexpr int kFromPosIndex = 7;
-constexpr int kCharsToSendIndex = 8;
-constexpr int kSequenceAreasBegin = 9;
-constexpr uint8_t kSignature = 0x5A;
 constexpr uint8_t kEmpty = 0xFF;
 
 constexpr uint8_t kLastPreambleSlot = 2;
@@ -25,14 +18,14 @@ uint8_t Bit(uint8_t flag, uint8_t bit) { return flag != 0 ? bit : 0; }
 }  // namespace
 
 void ClearReaderImage(T_reader_image& image) {
-  image[1] = kSignature;
+  image[kSignatureIndex] = kSignature;
   image[kTrackMaskIndex] = 0x02;
   image[kChecksumIndex] = 0x00;
   image[kMinCharsIndex] = 1;
   image[kMaxCharsIndex] = 37;
   image[kFromPosIndex] = 0;
   image[kCharsToSendIndex] = 37;
-  std::fill(image.begin() + kSequenceAreasBegin, image.end(), kEmpty);
+  std::fill(image.begin() + kPreambleArea, image.end(), kEmpty);
 }
 
 void ClearReadBackBuffer(T_reader_image& read_back) {
@@ -56,7 +49,7 @@ BuiltReaderImage BuildReaderImage(const T_setup_data& setup, uint8_t fixed_setup
   BuiltReaderImage built;
   T_reader_image& image = built.reader_image;
   ClearReaderImage(image);
-  image[1] = kSignature;
+  image[kSignatureIndex] = kSignature;
   image[kTrackMaskIndex] = static_cast<uint8_t>(Bit(setup.track1, 0x01) | Bit(setup.track2, 0x02) |
                                                 Bit(setup.track3, 0x04) | Bit(setup.aamva, 0x08));
   image[kChecksumIndex] =

@@ -7,23 +7,12 @@
 #include "keys/sequence_decoder.h"
 #include "keys/sequence_encoder.h"
 #include "protocol/reader_image.h"
+#include "protocol/reader_memory_layout.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 
 namespace {
 
-constexpr int kSignatureIndex = 1;
-constexpr uint8_t kSignature = 0x5A;
-constexpr int kTrackMaskIndex = 2;
-constexpr int kFixedSetupIndex = 3;
-constexpr int kChecksumIndex = 4;
-constexpr int kMinCharsIndex = 5;
-constexpr int kMaxCharsIndex = 6;
-constexpr int kFromPosIndex = 7;
-constexpr int kCharsToSendIndex = 8;
-constexpr int kPreambleArea = 9;
-constexpr int kPostambleArea = 57;
-constexpr int kAreaLength = 48;
 constexpr uint8_t kEnd = 0xFF;
 constexpr uint8_t kTrackBits = 0x0F;
 constexpr uint8_t kChecksumBits = 0x03;
@@ -56,7 +45,7 @@ void CheckHeader(const T_reader_image& memory, QStringList& problems) {
 // The sequence of the area that begins at `begin`: its bytes up to the first 0xFF, as far as a
 // setup can hold them.
 DecodedSequence DecodeArea(const T_reader_image& memory, int begin, const char* name) {
-  const QByteArrayView area(memory.data() + begin, kAreaLength);
+  const QByteArrayView area(memory.data() + begin, kSequenceAreaLength);
   qsizetype end = area.indexOf(static_cast<char>(kEnd));
   if (end < 0) end = area.size();
   QByteArrayView held = area.first(end);

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "setup/file_refusal.h"
+#include "setup/write_all.h"
 
 namespace {
 
@@ -98,20 +99,7 @@ class StagedFile {
   }
 
   // False when not every byte could be written.
-  bool Write(const char* data, qint64 size) {
-    qint64 done = 0;
-    while (done < size) {
-      const ssize_t wrote = ::write(fd_, data + done, size_t(size - done));
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) return false;
-      if (wrote == 0) {
-        errno = ENOSPC;
-        return false;
-      }
-      done += wrote;
-    }
-    return true;
-  }
+  bool Write(const char* data, qint64 size) const { return WriteAll(fd_, data, size); }
 
   // Synced before the rename, so that after a crash the name holds either file, never an empty
   // one. A delayed write error (NFS, a full disk) shows at the sync or the close.

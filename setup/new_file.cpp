@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "setup/file_refusal.h"
+#include "setup/write_all.h"
 
 namespace {
 
@@ -18,21 +19,6 @@ constexpr int kNameAttempts = 100;
 NewFileOutcome Refused(FileStep step, const QString& path) {
   const QString reason = SystemReason();
   return {NewFileStatus::Refused, Refusal(step, path, reason).message, reason};
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qint64 done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return false;
-    if (wrote == 0) {
-      errno = ENOSPC;
-      return false;
-    }
-    done += wrote;
-  }
-  return true;
 }
 
 // Gives the staged file its name unless that name is taken. File systems without the no-replace
@@ -60,7 +46,7 @@ NewFileOutcome WriteNewFile(const QString& path, const QByteArray& bytes) {
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) return Refused(FileStep::Create, path);
-  const bool written = WriteAll(fd, bytes);
+  const bool written = WriteAll(fd, bytes.constData(), bytes.size());
   const int write_error = errno;
   const bool synced = written && ::fsync(fd) == 0;
   const int sync_error = errno;
