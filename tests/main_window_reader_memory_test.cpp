@@ -71,17 +71,17 @@ QStringList FileMenuItems(const QMenu& menu) {
   QStringList names;
   for (const QAction* item : menu.actions())
     names << (item->isSeparator() ? QStringLiteral("-")
-              : item->menu()    ? item->menu()->objectName()
-                                : item->objectName());
+              : item->menu()      ? item->menu()->objectName()
+                                  : item->objectName());
   return names;
 }
 
 TEST_F(ReaderMemoryTest, TheFileMenuHasTheReaderItemsInTheirOwnGroupAboveExit) {
   Start();
-  EXPECT_EQ(FileMenuItems(*Controls().File1),
-            (QStringList{"New1", "Open1", "RecentFiles1", "-", "Save1", "SaveAs1", "-",
-                         "ReadFromReader1", "RestoreReader1", "KeepPreviousSetup1",
-                         "ProgramEachReader1", "-", "Exit1"}));
+  EXPECT_EQ(
+      FileMenuItems(*Controls().File1),
+      (QStringList{"New1", "Open1", "RecentFiles1", "-", "Save1", "SaveAs1", "-", "ReadFromReader1",
+                   "RestoreReader1", "KeepPreviousSetup1", "ProgramEachReader1", "-", "Exit1"}));
   EXPECT_EQ(Items().ReadFromReader1->text(), "Rea&d from Reader");
   EXPECT_EQ(Items().RestoreReader1->text(), "Res&tore Reader…");
   EXPECT_TRUE(Items().KeepPreviousSetup1->isCheckable());
