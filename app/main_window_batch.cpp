@@ -3,36 +3,24 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "app/batch_window.h"
 #include "app/main_window.h"
+#include "app/program_preferences.h"
 #include "app/radio_group.h"
+#include "app/reader_backups.h"
 #include "core/user_interface.h"
 #include "setup/setup_files.h"
 #include "ui_settings.h"
 
 namespace {
 
-QString UserDataFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         QStringLiteral("/kardivo-setup");
-}
-
 // $XDG_DATA_HOME/kardivo-setup/logs/batch-<UTC date>.jsonl
 QString DefaultBatchLog() {
-  return UserDataFolder() +
-         QStringLiteral("/logs/batch-%1.jsonl")
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+         QStringLiteral("/kardivo-setup/logs/batch-%1.jsonl")
              .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd")));
-}
-
-// The program's setting "Keep each reader's previous setup before programming" is where the
-// batch starts from; the batch window's own box decides for the batch.
-bool KeepPreviousSetting() {
-  const QSettings preferences(QSettings::IniFormat, QSettings::UserScope,
-                              QStringLiteral("kardivo-setup"), QStringLiteral("preferences"));
-  return preferences.value(QStringLiteral("backup/keep_previous"), false).toBool();
 }
 
 }  // namespace
@@ -86,8 +74,8 @@ void TfrmSettings::ProgramEachReader1Click() {
                              .arg(SetupRadioGroup().Item(fixed_index)->text().remove(u'&'));
   }
   options.log_path = DefaultBatchLog();
-  options.backup_folder = UserDataFolder() + QStringLiteral("/backups");
-  options.keep_previous = KeepPreviousSetting();
+  options.backup_folder = ReaderBackupFolder();
+  options.keep_previous = KeepPreviousSetupPreference();
   batch_window_ = new BatchWindow(*hid_ctl_, user_, options, records_->setup_data, this);
   batch_window_->setAttribute(Qt::WA_DeleteOnClose);
   EnableReaderControls(false);

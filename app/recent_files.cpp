@@ -1,27 +1,15 @@
 #include "app/recent_files.h"
 
-#include <QCoreApplication>
-#include <QSettings>
-#include <QStandardPaths>
-
-#include "core/message_text.h"
+#include "setup/preferences.h"
 
 namespace {
 
 const QString kKey = QStringLiteral("recent/files");
 
-// The file QSettings(IniFormat, UserScope, "kardivo-setup", "preferences") names, found anew each
-// time: QSettings would keep the configuration folder it saw first for the whole run.
-QSettings Preferences() {
-  return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                       QStringLiteral("/kardivo-setup/preferences.ini"),
-                   QSettings::IniFormat);
-}
-
 }  // namespace
 
 QStringList RecentFiles::Files() const {
-  QStringList files = Preferences().value(kKey).toStringList();
+  QStringList files = Preference(kKey).toStringList();
   files.removeAll(QString());
   files.removeDuplicates();
   return files.mid(0, kMaximum);
@@ -40,12 +28,4 @@ QString RecentFiles::Remove(const QString& path) {
   return Store(files);
 }
 
-QString RecentFiles::Store(const QStringList& files) {
-  QSettings preferences = Preferences();
-  preferences.setValue(kKey, files);
-  preferences.sync();
-  if (preferences.status() == QSettings::NoError) return {};
-  return QCoreApplication::translate("Messages",
-                                     "The list of recent files could not be saved in %1.")
-      .arg(IsolatedText(preferences.fileName()));
-}
+QString RecentFiles::Store(const QStringList& files) { return StorePreference(kKey, files); }

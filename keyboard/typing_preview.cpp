@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
-#include <QSettings>
 #include <QToolButton>
+#include <utility>
 
 #include "keyboard/sequence_label.h"
 #include "keyboard/typed_keys_line.h"
 #include "keys/sequence_encoder.h"
+#include "setup/preferences.h"
 #include "typing/layout_choices.h"
 #include "typing/typed_keys.h"
 #include "typing/typing_layout.h"
@@ -17,24 +18,21 @@ namespace {
 
 const QString kLayoutKey = QStringLiteral("preview/layout");
 
-QSettings Preferences() {
-  return {QSettings::IniFormat, QSettings::UserScope, QStringLiteral("kardivo-setup"),
-          QStringLiteral("preferences")};
-}
-
 }  // namespace
 
 TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton* chooser,
-                             const QString& desktop_layout)
+                             const QString& desktop_layout,
+                             std::function<void(const QString&)> report_failure)
     : QObject(chooser),
       preamble_(preamble),
       postamble_(postamble),
       chooser_(chooser),
       choices_(new QActionGroup(this)),
+      report_failure_(std::move(report_failure)),
       us_(std::make_unique<TypingLayout>(QStringLiteral("us"))) {
   auto* menu = new QMenu(chooser_);
   const QStringList layouts = LayoutChoices(desktop_layout);
-  const QString kept = Preferences().value(kLayoutKey).toString();
+  const QString kept = Preference(kLayoutKey).toString();
   const QString chosen = layouts.contains(kept) ? kept : layouts.first();
   for (const QString& layout : layouts) {
     QAction* action =
@@ -59,12 +57,8 @@ void TypingPreview::ChooseLayout(const QString& name, bool keep) {
   chooser_->setText(tr("Types on: %1").arg(name));
   Update();
   if (!keep) return;
-  QSettings preferences = Preferences();
-  preferences.setValue(kLayoutKey, name);
-  preferences.sync();
-  if (preferences.status() != QSettings::NoError)
-    qWarning("Cannot keep the chosen keyboard layout in %s",
-             qUtf8Printable(preferences.fileName()));
+  if (const QString problem = StorePreference(kLayoutKey, name); !problem.isEmpty())
+    report_failure_(problem);
 }
 
 void TypingPreview::Update() {

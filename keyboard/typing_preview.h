@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QActionGroup;
@@ -12,7 +13,7 @@ class TypingLayout;
 
 // Shows under each Track 2 sequence what its keys type on the keyboard layout chosen for the
 // receiving computer with `chooser` (its menu lists the layouts, the desktop's own first), and
-// keeps the choice among the preferences.
+// keeps the choice among the preferences; report_failure tells the user when it cannot.
 class TypingPreview : public QObject {
   Q_OBJECT
 
@@ -22,7 +23,7 @@ class TypingPreview : public QObject {
     TypedKeysLine* types;
   };
   TypingPreview(Sequence preamble, Sequence postamble, QToolButton* chooser,
-                const QString& desktop_layout);
+                const QString& desktop_layout, std::function<void(const QString&)> report_failure);
   ~TypingPreview() override;
 
  private:
@@ -33,6 +34,7 @@ class TypingPreview : public QObject {
   Sequence postamble_;
   QToolButton* chooser_;
   QActionGroup* choices_;
+  std::function<void(const QString&)> report_failure_;
   std::unique_ptr<TypingLayout> us_;
   std::unique_ptr<TypingLayout> layout_;
 };

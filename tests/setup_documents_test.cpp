@@ -287,8 +287,8 @@ TEST_F(SetupDocumentsTest, APreferencesFileThatCannotBeWrittenIsReported) {
   Main().Open1Click();
 
   EXPECT_EQ(Main().windowTitle(), kCaption + Path("other.stp")) << "the file itself opened";
-  EXPECT_EQ(ui.Texts(), QStringList{"The list of recent files could not be saved in " +
-                                    PreferencesFile() + "."});
+  EXPECT_EQ(ui.Texts(),
+            QStringList{"The preferences could not be written to " + PreferencesFile() + "."});
 }
 
 TEST_F(SetupDocumentsTest, TheListIsReadBackInTheNextRun) {

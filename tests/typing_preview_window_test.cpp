@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
@@ -93,6 +94,18 @@ TEST_F(TypingPreviewWindowTest, EachSequenceShowsWhatItTypesOnTheChosenLayout) {
   Start();
   EXPECT_EQ(Chosen(), u"de"_qs);
   EXPECT_EQ(Choices().first()->data().toString(), u"il"_qs);
+}
+
+// A choice that cannot be kept still holds for this run, and the user is told.
+TEST_F(TypingPreviewWindowTest, AChoiceThatCannotBeKeptIsReported) {
+  Start();
+  const QString preferences = dir.filePath("config/kardivo-setup/preferences.ini");
+  ASSERT_TRUE(QDir().mkpath(preferences)) << "a folder where the file should be";
+  ASSERT_NE(Choice(QStringLiteral("de")), nullptr);
+  Choice(QStringLiteral("de"))->trigger();
+  EXPECT_EQ(Controls().btnTypedLayout->text(), u"Types on: de"_qs);
+  EXPECT_EQ(ui.Texts(),
+            QStringList{"The preferences could not be written to " + preferences + "."});
 }
 
 TEST_F(TypingPreviewWindowTest, EachPreviewStandsUnderItsSequence) {

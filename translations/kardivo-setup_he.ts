@@ -369,10 +369,6 @@
         <translation>זהו קישור סמלי לקובץ שאינו קיים, ודרך קישור לא נוצר קובץ</translation>
     </message>
     <message>
-        <source>The list of recent files could not be saved in %1.</source>
-        <translation>לא ניתן לשמור את רשימת הקבצים האחרונים בקובץ %1.</translation>
-    </message>
-    <message>
         <source>Save the setup read from the reader?</source>
         <translation>לשמור את ההגדרה שנקראה מהקורא?</translation>
     </message>
