@@ -28,8 +28,7 @@ TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton*
       postamble_(postamble),
       chooser_(chooser),
       choices_(new QActionGroup(this)),
-      report_failure_(std::move(report_failure)),
-      us_(std::make_unique<TypingLayout>(QStringLiteral("us"))) {
+      report_failure_(std::move(report_failure)) {
   auto* menu = new QMenu(chooser_);
   const QStringList layouts = LayoutChoices(desktop_layout);
   const QString kept = Preference(kLayoutKey).toString();
@@ -53,7 +52,8 @@ TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton*
 TypingPreview::~TypingPreview() = default;
 
 void TypingPreview::ChooseLayout(const QString& name, bool keep) {
-  layout_ = std::make_unique<TypingLayout>(name);
+  layout_name_ = name;
+  layout_.reset();
   chooser_->setText(tr("Types on: %1").arg(name));
   Update();
   if (!keep) return;
@@ -61,7 +61,16 @@ void TypingPreview::ChooseLayout(const QString& name, bool keep) {
     report_failure_(problem);
 }
 
+// A keymap costs tens of milliseconds to compile: none is made before a sequence needs it.
 void TypingPreview::Update() {
-  for (const Sequence& sequence : {preamble_, postamble_})
-    sequence.types->SetKeys(TypedKeys(EncodeSequenceText(sequence.text->text()), *layout_, *us_));
+  for (const Sequence& sequence : {preamble_, postamble_}) {
+    const QByteArray bytes = EncodeSequenceText(sequence.text->text());
+    if (bytes.isEmpty()) {
+      sequence.types->SetKeys({});
+      continue;
+    }
+    if (!layout_) layout_ = std::make_unique<TypingLayout>(layout_name_);
+    if (!us_) us_ = std::make_unique<TypingLayout>(QStringLiteral("us"));
+    sequence.types->SetKeys(TypedKeys(bytes, *layout_, *us_));
+  }
 }

@@ -35,6 +35,7 @@ class TypingPreview : public QObject {
   QToolButton* chooser_;
   QActionGroup* choices_;
   std::function<void(const QString&)> report_failure_;
+  QString layout_name_;
   std::unique_ptr<TypingLayout> us_;
   std::unique_ptr<TypingLayout> layout_;
 };
