@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +14,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <map>
+#include <memory>
 
+#include "setup/setup_files.h"
 #include "tests/support/files.h"
 #include "tests/support/state_fixture.h"
 
@@ -123,6 +126,28 @@ TEST_F(CliAuditTest, ReadersThatHoldAnotherSetupDifferWithTheFieldsNamed) {
     // All but the zeros of memory 0, 4 and 7.
     EXPECT_EQ(entry.value("addresses").toArray().size(), 102);
   }
+}
+
+// A setup file is read once and named in the log by its SHA-256, as program --each names it.
+TEST_F(CliAuditTest, ASetupFileIsExpectedAsTheBatchReadIt) {
+  auto setup = std::make_unique<T_setup_data>();
+  SetDefaultSetup(*setup);
+  setup->track1 = 1;
+  const QByteArray bytes(reinterpret_cast<const char*>(setup.get()), sizeof(T_setup_data));
+  WriteAll(Path("shop.stp"), bytes);
+
+  const AuditRun run = Audit({"--each", "--expect", Path("shop.stp"), "--count", "1", "--log",
+                              Path("audit.jsonl"), kEmulate});
+
+  EXPECT_EQ(run.exit_code, 8);
+  const QJsonObject entry = LogEntries().at("emulated:1");
+  EXPECT_EQ(entry.value("result"), "differs");
+  EXPECT_EQ(entry.value("setup_file"), Path("shop.stp"));
+  EXPECT_EQ(
+      entry.value("setup_sha256"),
+      QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()));
+  EXPECT_EQ(FieldKeys(entry),
+            (QStringList{"track1", "track2", "min_chars", "max_chars", "chars_to_send"}));
 }
 
 TEST_F(CliAuditTest, AllMatchedIsStatusZero) {
