@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "setup/setup_files.h"
+#include "tests/support/cli_in_process.h"
 #include "tests/support/files.h"
 #include "tests/support/state_fixture.h"
 
@@ -180,6 +181,18 @@ TEST_F(CliAuditTest, AWrongCommandLineIsRefusedBeforeAnyReaderIsMet) {
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.contains(c.error)) << run.err.toStdString();
   }
+}
+
+TEST_F(CliAuditTest, TheHelpGivesTheAuditsExitStatuses) {
+  const CliRun run = KardivoHere({"audit", "--help"});
+
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out.rfind("Usage: kardivo audit --each --expect FILE | --fixed N [options]\n", 0),
+            0U)
+      << run.out;
+  EXPECT_NE(run.out.find("Exit status:\n  0      every reader met holds the setup\n  1      "),
+            std::string::npos);
+  EXPECT_NE(run.out.find("\n  8      a reader differs"), std::string::npos);
 }
 
 }  // namespace
