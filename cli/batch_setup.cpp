@@ -63,7 +63,7 @@ QString BatchSetup::Copy(const QString& name, const QByteArray& bytes, QString* 
                  .arg(QDir::tempPath(), folder_.errorString());
     return {};
   }
-  const QString copy = folder_.filePath(name);
+  QString copy = folder_.filePath(name);
   if (const FileOutcome written = ReplaceFileContents(copy, bytes.constData(), bytes.size());
       !written.Succeeded()) {
     // A short write names its reason only in the detail.

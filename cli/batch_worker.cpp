@@ -150,10 +150,10 @@ QJsonObject AuditLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
   entry.insert(QStringLiteral("fields"), fields);
   entry.insert(QStringLiteral("addresses"), addresses);
   QStringList names;
-  for (const QJsonValue& field : fields)
+  for (const auto& field : fields)
     names << field.toObject().value(QStringLiteral("name")).toString();
   if (names.isEmpty()) {
-    for (const QJsonValue& address : addresses)
+    for (const auto& address : addresses)
       names << QStringLiteral("memory %1")
                    .arg(address.toObject().value(QStringLiteral("address")).toInt());
   }

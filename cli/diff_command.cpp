@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <array>
 
 #include "cli/byte_output.h"
 #include "cli/cli_output.h"
@@ -76,71 +77,60 @@ class DiffCommand : public Command {
     if (IsSet(kTrace) && !sides.contains(kReaderSide))
       return UsageError(QStringLiteral("--trace goes with a reader side"));
     // Files and fixed setups are checked before the reader is asked; the reader is read once.
-    T_reader_image images[2]{};
+    std::array<T_reader_image, 2> images{};
     for (int side = 0; side < 2; ++side) {
-      if (sides[side] != kReaderSide && !SideImage(sides[side], images[side])) return kDiffTrouble;
+      if (sides[side] != kReaderSide && SideImage(sides[side], images[side]) != kExitOk)
+        return kDiffTrouble;
     }
     if (sides.contains(kReaderSide)) {
       T_reader_image reader{};
-      if (!ReadReader(reader)) return kDiffTrouble;
+      if (ReadReader(reader) != kExitOk) return kDiffTrouble;
       for (int side = 0; side < 2; ++side) {
         if (sides[side] == kReaderSide) images[side] = reader;
       }
     }
-    const T_reader_image& first = images[0];
-    const T_reader_image& second = images[1];
-    const ReaderMemoryComparison comparison = CompareReaderMemories(first, second);
+    const ReaderMemoryComparison comparison = CompareReaderMemories(images[0], images[1]);
     Print(sides, comparison);
     return comparison.Same() ? kDiffSame : kDiffDiffers;
   }
 
  private:
-  bool ReadReader(T_reader_image& memory) {
+  // Reads the reader into memory; the tool's status of a failure, which has been told.
+  int ReadReader(T_reader_image& memory) {
     SetDefaultSetup(SetupData());
     ReaderSession session(Context().system_devices, ReaderContext(), SetupData());
     QString error;
     if (const int start = session.Start(EmulateValues(), Value(kTrace), DevicePath(), &error);
-        start != kExitOk) {
-      Fail(start, error);
-      return false;
-    }
+        start != kExitOk)
+      return Fail(start, error);
     ReaderProgramming& programming = session.Programming();
     const ProgrammingOutcome outcome = programming.ReadReaderMemory();
     const QString trace_error = session.EndTrace();
-    if (!outcome.Succeeded()) {
-      ReaderFailureStatus(*this, outcome, programming);
-      return false;
-    }
-    if (!trace_error.isEmpty()) {
-      Fail(kExitTraceNotWritten, trace_error);
-      return false;
-    }
+    if (!outcome.Succeeded()) return ReaderFailureStatus(*this, outcome, programming);
+    if (!trace_error.isEmpty()) return Fail(kExitTraceNotWritten, trace_error);
     memory = programming.ReadBackBuffer();
-    return true;
+    return kExitOk;
   }
 
-  // The image a file or fixed setup programs.
-  bool SideImage(const QString& side, T_reader_image& image) {
+  // The image a file or fixed setup programs; the tool's status of a refusal, which has been told.
+  int SideImage(const QString& side, T_reader_image& image) {
     const int fixed = FixedSide(side);
-    if (fixed < 0) {
-      UsageError(QStringLiteral("%1: a fixed setup number is 1 to 11").arg(side));
-      return false;
-    }
+    if (fixed < 0)
+      return UsageError(QStringLiteral("%1: a fixed setup number is 1 to 11").arg(side));
     QString error;
-    if (fixed == 0 && IsMemoryImageFile(side)) {
-      if (ReadMemoryImageFile(side, image, &error)) return true;
-      Fail(kDiffTrouble, error);
-      return false;
-    }
+    if (fixed == 0 && IsMemoryImageFile(side))
+      return ReadMemoryImageFile(side, image, &error) ? kExitOk : Fail(kExitFailure, error);
     SetDefaultSetup(SetupData());
-    if (fixed == 0 && (LoadSetupFile(side) != kExitOk || !SequencesFit())) return false;
+    if (fixed == 0) {
+      if (const int status = LoadSetupFile(side); status != kExitOk) return status;
+      if (!SequencesFit()) return kExitSequenceTooLong;
+    }
     const T_setup_data& setup = SetupData();
-    const BuiltReaderImage built =
-        BuildReaderImage(setup, static_cast<uint8_t>(fixed),
-                         ShortStrToString(setup.sequences[kTrack2PreambleSlot].text),
-                         ShortStrToString(setup.sequences[kTrack2PostambleSlot].text));
-    image = built.reader_image;
-    return true;
+    image = BuildReaderImage(setup, static_cast<uint8_t>(fixed),
+                             ShortStrToString(setup.sequences[kTrack2PreambleSlot].text),
+                             ShortStrToString(setup.sequences[kTrack2PostambleSlot].text))
+                .reader_image;
+    return kExitOk;
   }
 
   void Print(const QStringList& sides, const ReaderMemoryComparison& comparison) {

@@ -69,7 +69,7 @@ class CliAuditTest : public StateFixture {
 
 QStringList FieldKeys(const QJsonObject& entry) {
   QStringList keys;
-  for (const QJsonValue& field : entry.value("fields").toArray())
+  for (const auto& field : entry.value("fields").toArray())
     keys << field.toObject().value("field").toString();
   return keys;
 }

@@ -26,14 +26,14 @@ QJsonObject Json(const std::string& out) {
 // The "field" keys of a JSON comparison's fields.
 QStringList FieldKeys(const QJsonObject& json) {
   QStringList keys;
-  for (const QJsonValue& field : json.value("fields").toArray())
+  for (const auto& field : json.value("fields").toArray())
     keys << field.toObject().value("field").toString();
   return keys;
 }
 
 QList<int> Addresses(const QJsonObject& json) {
   QList<int> addresses;
-  for (const QJsonValue& address : json.value("addresses").toArray())
+  for (const auto& address : json.value("addresses").toArray())
     addresses << address.toObject().value("address").toInt();
   return addresses;
 }
