@@ -153,6 +153,9 @@ class TfrmSettings : public QMainWindow {
   // Reads the reader's memory and shows the setup it holds, unsaved, after asking about unsaved
   // changes.
   void ReadFromReader1Click();
+  // Reads the reader's memory and tells how it differs from what the Program button would write,
+  // field by field, or that the reader holds this setup; changes nothing.
+  void CompareWithReader1Click();
   // Writes a saved reader memory, chosen in a file dialog, back to the reader exactly.
   void RestoreReader1Click();
   // Turns the saving of each reader's memory before programming on or off, and keeps the choice.

@@ -86,6 +86,7 @@ void TfrmSettings::ProgramEachReader1Click() {
 void TfrmSettings::EnableReaderControls(bool enabled) {
   for (QWidget* button : {static_cast<QWidget*>(ui_->BitBtn1), static_cast<QWidget*>(ui_->Button1)})
     button->setEnabled(enabled);
-  for (QAction* item : {reader_memory_menu_.ReadFromReader1, reader_memory_menu_.RestoreReader1})
+  for (QAction* item : {reader_memory_menu_.ReadFromReader1, reader_memory_menu_.CompareWithReader1,
+                        reader_memory_menu_.RestoreReader1})
     item->setEnabled(enabled);
 }

@@ -11,9 +11,12 @@
 #include "app/reader_backups.h"
 #include "app/reader_memory_menu.h"
 #include "app/saved_reader_memory.h"
+#include "app/window_sequence_texts.h"
 #include "core/message_text.h"
 #include "core/user_interface.h"
 #include "protocol/programming.h"
+#include "protocol/reader_image.h"
+#include "protocol/reader_memory_comparison.h"
 #include "protocol/reader_memory_decoder.h"
 #include "ui_settings.h"
 
@@ -53,6 +56,28 @@ QStringList NumbersNotShown(Ui::TfrmSettings& ui, const T_setup_data& setup) {
   return not_shown;
 }
 
+QString ShownValue(const QString& value) {
+  return value.isEmpty() ? QCoreApplication::translate("Messages", "(empty)") : IsolatedText(value);
+}
+
+// The differing fields, this setup's value first, then the addresses.
+QString ComparisonMessage(const ReaderMemoryComparison& comparison) {
+  if (comparison.Same())
+    return QCoreApplication::translate("Messages", "The reader holds this setup.");
+  QStringList lines;
+  for (const FieldDifference& field : comparison.fields)
+    lines << QCoreApplication::translate("Messages", "%1: this setup %2, the reader %3")
+                 .arg(field.name, ShownValue(field.first), ShownValue(field.second));
+  QStringList addresses;
+  for (const AddressDifference& difference : comparison.addresses)
+    addresses << QString::number(difference.address);
+  lines << QCoreApplication::translate("Messages", "Memory addresses that differ: %1")
+               .arg(IsolatedText(addresses.join(QStringLiteral(", "))));
+  return QCoreApplication::translate("Messages",
+                                     "The reader holds another setup than this one:\r\r%1")
+      .arg(lines.join(QStringLiteral("\r")));
+}
+
 }  // namespace
 
 void TfrmSettings::InitReaderMemoryMenu() {
@@ -60,6 +85,8 @@ void TfrmSettings::InitReaderMemoryMenu() {
   KeepPreviousSetup(KeepPreviousSetupPreference());
   connect(reader_memory_menu_.ReadFromReader1, &QAction::triggered, this,
           [this] { ReadFromReader1Click(); });
+  connect(reader_memory_menu_.CompareWithReader1, &QAction::triggered, this,
+          [this] { CompareWithReader1Click(); });
   connect(reader_memory_menu_.RestoreReader1, &QAction::triggered, this,
           [this] { RestoreReader1Click(); });
   connect(reader_memory_menu_.KeepPreviousSetup1, &QAction::triggered, this,
@@ -115,6 +142,33 @@ void TfrmSettings::ShowSetupFromReader(const DecodedReaderMemory& decoded) {
   QStringList left_out = decoded.problems;
   left_out += NumbersNotShown(*ui_, decoded.setup);
   if (!left_out.isEmpty()) user_.ShowInformation(LeftOutMessage(left_out));
+}
+
+void TfrmSettings::CompareWithReader1Click() {
+  if (programming_->ProgrammingBusy()) return;
+  const int fixed_index = SetupRadioGroup().ItemIndex();
+  if (!CustomMode() && fixed_index < 0) {
+    user_.ShowError(NoSetupSelectedMessage());
+    return;
+  }
+  FormToSetup();
+  // What the Program button would write; a sequence that does not fit is told before any read.
+  const BuiltReaderImage built = BuildReaderImage(
+      records_->setup_data, CustomMode() ? 0 : static_cast<uint8_t>(fixed_index + 1),
+      sequence_texts_->SlotText(kTrack2PreambleSlot),
+      sequence_texts_->SlotText(kTrack2PostambleSlot));
+  if (!built.outcome.Succeeded()) {
+    user_.ShowError(built.outcome.message);
+    return;
+  }
+  const bool read = programming_->ReadWholeMemory().Succeeded();
+  if (end_after_run_) {
+    QCoreApplication::exit(0);
+    return;
+  }
+  if (read)
+    user_.ShowInformation(ComparisonMessage(
+        CompareReaderMemories(built.reader_image, programming_->ReadBackBuffer())));
 }
 
 void TfrmSettings::RestoreReader1Click() {

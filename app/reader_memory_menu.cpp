@@ -25,6 +25,8 @@ ReaderMemoryMenu AddReaderMemoryMenu(QMenu& file_menu, QAction& exit_item) {
   const ReaderMemoryMenu items{
       NewItem(file_menu, "ReadFromReader1",
               QT_TRANSLATE_NOOP("ReaderMemoryMenu", "Rea&d from Reader")),
+      NewItem(file_menu, "CompareWithReader1",
+              QT_TRANSLATE_NOOP("ReaderMemoryMenu", "&Compare with Reader")),
       NewItem(file_menu, "RestoreReader1",
               QT_TRANSLATE_NOOP("ReaderMemoryMenu", "Res&tore Reader…")),
       NewItem(file_menu, "KeepPreviousSetup1",
@@ -34,7 +36,7 @@ ReaderMemoryMenu AddReaderMemoryMenu(QMenu& file_menu, QAction& exit_item) {
   items.KeepPreviousSetup1->setCheckable(true);
   QAction* before = SeparatorAbove(file_menu, exit_item);
   file_menu.insertSeparator(before);
-  file_menu.insertActions(before,
-                          {items.ReadFromReader1, items.RestoreReader1, items.KeepPreviousSetup1});
+  file_menu.insertActions(before, {items.ReadFromReader1, items.CompareWithReader1,
+                                   items.RestoreReader1, items.KeepPreviousSetup1});
   return items;
 }

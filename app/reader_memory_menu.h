@@ -3,10 +3,11 @@
 class QAction;
 class QMenu;
 
-// The File menu's items for the reader's own memory: read it into the window, write a saved one
-// back, and whether programming saves it first.
+// The File menu's items for the reader's own memory: read it into the window, compare it with the
+// window's setup, write a saved one back, and whether programming saves it first.
 struct ReaderMemoryMenu {
   QAction* ReadFromReader1;
+  QAction* CompareWithReader1;
   QAction* RestoreReader1;
   QAction* KeepPreviousSetup1;  // checkable
 };

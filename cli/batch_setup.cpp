@@ -34,19 +34,8 @@ bool BatchSetup::Prepare(const QString& file, const QString& fixed, const T_setu
     return true;
   }
   const QByteArray bytes(reinterpret_cast<const char*>(&setup_data), sizeof setup_data);
-  const QString copy = folder_.filePath(QStringLiteral("setup.stp"));
-  if (!folder_.isValid()) {
-    *error = QStringLiteral("cannot copy the setup for the batch into %1: %2")
-                 .arg(QDir::tempPath(), folder_.errorString());
-    return false;
-  }
-  if (const FileOutcome written = ReplaceFileContents(copy, bytes.constData(), bytes.size());
-      !written.Succeeded()) {
-    // A short write names its reason only in the detail.
-    const QString why = written.status == FileStatus::ShortWrite ? written.detail : written.message;
-    *error = QStringLiteral("cannot copy the setup for the batch: %1").arg(why);
-    return false;
-  }
+  const QString copy = Copy(QStringLiteral("setup.stp"), bytes, error);
+  if (copy.isEmpty()) return false;
   worker_arguments_ << QStringLiteral("--") << copy;
   log_fields_ = {
       {"setup_file", UserFileName(file)},
@@ -54,4 +43,33 @@ bool BatchSetup::Prepare(const QString& file, const QString& fixed, const T_setu
        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
   if (!fixed.isEmpty()) log_fields_.insert(QStringLiteral("fixed_setup"), fixed.toInt());
   return true;
+}
+
+bool BatchSetup::PrepareImage(const QString& file, const T_reader_image& memory, QString* error) {
+  const QByteArray bytes(reinterpret_cast<const char*>(memory.data()), kReaderMemorySize);
+  const QString copy = Copy(QStringLiteral("memory.bin"), bytes, error);
+  if (copy.isEmpty()) return false;
+  worker_arguments_ << QStringLiteral("--image") << copy;
+  log_fields_ = {
+      {"memory_file", UserFileName(file)},
+      {"memory_sha256",
+       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())}};
+  return true;
+}
+
+QString BatchSetup::Copy(const QString& name, const QByteArray& bytes, QString* error) {
+  if (!folder_.isValid()) {
+    *error = QStringLiteral("cannot copy the setup for the batch into %1: %2")
+                 .arg(QDir::tempPath(), folder_.errorString());
+    return {};
+  }
+  QString copy = folder_.filePath(name);
+  if (const FileOutcome written = ReplaceFileContents(copy, bytes.constData(), bytes.size());
+      !written.Succeeded()) {
+    // A short write names its reason only in the detail.
+    const QString why = written.status == FileStatus::ShortWrite ? written.detail : written.message;
+    *error = QStringLiteral("cannot copy the setup for the batch: %1").arg(why);
+    return {};
+  }
+  return copy;
 }

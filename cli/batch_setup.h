@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "protocol/reader_frame.h"
 #include "setup/records.h"
 
 // The one setup of a batch. The batch reads and checks the user's setup file once; every worker
@@ -19,6 +20,10 @@ class BatchSetup {
   bool Prepare(const QString& file, const QString& fixed, const T_setup_data& setup_data,
                QString* error);
 
+  // The same for a saved reader memory (an audit's expected memory): the worker is given
+  // "--image" and a copy of its bytes.
+  bool PrepareImage(const QString& file, const T_reader_image& memory, QString* error);
+
   // What a worker is given: options, then "--" and the copy.
   const QStringList& WorkerArguments() const { return worker_arguments_; }
   // The setup as the log names it: the user's file and the SHA-256 of the copy, or the fixed
@@ -26,6 +31,9 @@ class BatchSetup {
   const QJsonObject& LogFields() const { return log_fields_; }
 
  private:
+  // Writes the bytes into the batch's folder under name; the copy's path, or empty with *error set.
+  QString Copy(const QString& name, const QByteArray& bytes, QString* error);
+
   QTemporaryDir folder_;
   QStringList worker_arguments_;
   QJsonObject log_fields_;

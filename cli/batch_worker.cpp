@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <cerrno>
@@ -41,14 +42,9 @@ void PrepareBatchWorker(pid_t batch, int null_device) {
   if (::getppid() != batch) ::_exit(kExitNotAllProgrammed);
 }
 
-}  // namespace
-
-QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
-                                 const QStringList& emulate_values, const QString& backup_folder,
-                                 bool progress_lines) {
-  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json")};
-  if (!backup_folder.isEmpty()) args << QStringLiteral("--backup") << backup_folder;
-  if (progress_lines) args << QStringLiteral("--progress");
+// The worker's command, then "--device" and the reader, then the setup's arguments.
+QStringList WorkerArguments(QStringList args, const HidDeviceInfo& device,
+                            const QStringList& setup_args, const QStringList& emulate_values) {
   args << QStringLiteral("--device");
   if (!device.path.startsWith(kEmulatedPrefix)) return args << device.path << setup_args;
   const int index = device.path.mid(kEmulatedPrefix.size()).toInt() - 1;
@@ -57,6 +53,23 @@ QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList&
               << (spec.isEmpty() ? QStringLiteral("--emulate-reader")
                                  : QStringLiteral("--emulate-reader=") + spec)
               << setup_args;
+}
+
+}  // namespace
+
+QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
+                                 const QStringList& emulate_values, const QString& backup_folder,
+                                 bool progress_lines) {
+  QStringList args{QStringLiteral("program"), QStringLiteral("--verify"), QStringLiteral("--json")};
+  if (!backup_folder.isEmpty()) args << QStringLiteral("--backup") << backup_folder;
+  if (progress_lines) args << QStringLiteral("--progress");
+  return WorkerArguments(args, device, setup_args, emulate_values);
+}
+
+QStringList AuditWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
+                                 const QStringList& emulate_values) {
+  return WorkerArguments({QStringLiteral("verify"), QStringLiteral("--json")}, device, setup_args,
+                         emulate_values);
 }
 
 QProcess* NewBatchWorker(QObject* parent, int null_device) {
@@ -122,6 +135,29 @@ QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
     for (const char* key : {"backup", "previous_sha256"})
       entry.insert(QLatin1String(key), outcome.value(QLatin1String(key)).toString());
   }
+  return entry;
+}
+
+QJsonObject AuditLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
+                          const QJsonObject& setup_fields) {
+  QJsonObject entry = BatchLogEntry(device, outcome, seconds, setup_fields, false);
+  const int status = entry.value(QStringLiteral("status")).toInt();
+  if (status != kExitOk && status != kExitReadBackDiffers) return entry;
+  entry.insert(QStringLiteral("result"),
+               status == kExitOk ? QStringLiteral("matches") : QStringLiteral("differs"));
+  const QJsonArray fields = outcome.value(QStringLiteral("fields")).toArray();
+  const QJsonArray addresses = outcome.value(QStringLiteral("addresses")).toArray();
+  entry.insert(QStringLiteral("fields"), fields);
+  entry.insert(QStringLiteral("addresses"), addresses);
+  QStringList names;
+  for (const auto& field : fields)
+    names << field.toObject().value(QStringLiteral("name")).toString();
+  if (names.isEmpty()) {
+    for (const auto& address : addresses)
+      names << QStringLiteral("memory %1")
+                   .arg(address.toObject().value(QStringLiteral("address")).toInt());
+  }
+  entry.insert(QStringLiteral("message"), names.join(QStringLiteral(", ")));
   return entry;
 }
 

@@ -20,6 +20,11 @@ QStringList BatchWorkerArguments(const HidDeviceInfo& device, const QStringList&
                                  const QStringList& emulate_values, const QString& backup_folder,
                                  bool progress_lines);
 
+// The arguments of a read-only worker of `kardivo audit --each`: "verify --json --device PATH" and
+// the setup's; it sends the reader no write.
+QStringList AuditWorkerArguments(const HidDeviceInfo& device, const QStringList& setup_args,
+                                 const QStringList& emulate_values);
+
 // A worker's process, not started yet: it reads from and reports errors to null_device, and ends
 // with the batch.
 QProcess* NewBatchWorker(QObject* parent, int null_device);
@@ -37,6 +42,12 @@ bool BatchProgressLine(const QByteArray& line, int* position, int* of);
 // memory it kept (empty when the worker kept none).
 QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
                           const QJsonObject& setup_fields, bool backups);
+
+// The log's line for a reader's audit: as BatchLogEntry's, the result "matches" or "differs" with
+// the differing "fields" and "addresses" (the setup's values under "expected", the reader's under
+// "reader") and their names as the message; a failed read keeps its own result.
+QJsonObject AuditLogEntry(const HidDeviceInfo& device, const QJsonObject& outcome, double seconds,
+                          const QJsonObject& setup_fields);
 
 // The kernel's HID_PHYS (USB physical path) and HID_UNIQ (serial) of a hidraw node, as
 // "physical_path" and "serial"; empty for other devices.

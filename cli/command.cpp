@@ -84,7 +84,9 @@ QString Command::HelpText() const {
   const QString qt_help = parser_.helpText();
   const QString usage =
       QStringLiteral("Usage: kardivo %1 %2").arg(spec_.name, spec_.arguments).trimmed();
-  return usage + qt_help.mid(qt_help.indexOf(u'\n')) + u'\n' + ExitStatusHelp(spec_.exit_statuses);
+  const QString statuses = spec_.exit_status_text.isEmpty() ? ExitStatusHelp(spec_.exit_statuses)
+                                                            : spec_.exit_status_text;
+  return usage + qt_help.mid(qt_help.indexOf(u'\n')) + u'\n' + statuses;
 }
 
 int Command::Run(const QStringList& args, CliContext& context) {
@@ -121,9 +123,9 @@ int Command::Fail(int status, const QString& text) {
 QString Command::LastMessage() const { return ui_->LastMessage(); }
 
 int Command::UsageError(const QString& text) {
-  Fail(kExitFailure, text);
+  Fail(UsageStatus(), text);
   Output().Err(QStringLiteral("Try 'kardivo %1 --help'.").arg(spec_.name));
-  return kExitFailure;
+  return UsageStatus();
 }
 
 int Command::LoadSetupFile(const QString& path) {

@@ -38,6 +38,9 @@ struct CommandSpec {
   // Talks to the reader: takes --emulate-reader and --device PATH, and shows a progress bar with
   // this label.
   QString progress_label;
+  // The "Exit status:" part of the help when the command's statuses mean other things than the
+  // tool's table (diff's are diff(1)'s); empty for the table's lines of exit_statuses.
+  QString exit_status_text = {};
 };
 
 // One command of the tool. A command builds its parser once, in its constructor; Run parses the
@@ -58,6 +61,10 @@ class Command {
   int Fail(int status, const QString& text);
   // What the command last told the user: its outcome in JSON outputs.
   QString LastMessage() const;
+  // The status when standard output could not be written and the command ended with status.
+  virtual int OutputFailedStatus(int status) const {
+    return status == kExitOk ? kExitFailure : status;
+  }
 
  protected:
   virtual int Execute() = 0;
@@ -84,8 +91,10 @@ class Command {
   // The command's setup record.
   T_setup_data& SetupData() { return *setup_data_; }
 
-  // As Fail, with a hint to --help; the status is kExitFailure.
+  // As Fail, with a hint to --help; returns UsageStatus().
   int UsageError(const QString& text);
+  // The status of a wrong command line.
+  virtual int UsageStatus() const { return kExitFailure; }
   // Loads a setup file into the command's setup record, or tells why not and returns the status.
   int LoadSetupFile(const QString& path);
   // Whether the Track 2 sequences of the command's setup record fit the reader, or tells which does

@@ -54,6 +54,8 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(MakeProgramCommand());
   commands.push_back(MakeReadCommand());
   commands.push_back(MakeVerifyCommand());
+  commands.push_back(MakeDiffCommand());
+  commands.push_back(MakeAuditCommand());
   return commands;
 }
 
@@ -73,5 +75,6 @@ int RunKardivo(const QStringList& args, CliContext& context) {
   const QString name = command != nullptr ? QStringLiteral("kardivo ") + command->Spec().name
                                           : QStringLiteral("kardivo");
   output.Err(QStringLiteral("%1: cannot write the output: %2").arg(name, output.OutError()));
-  return status == kExitOk ? kExitFailure : status;
+  return command != nullptr ? command->OutputFailedStatus(status)
+                            : (status == kExitOk ? kExitFailure : status);
 }

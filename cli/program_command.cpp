@@ -1,7 +1,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "backends/emulated/emulated_reader.h"
 #include "cli/batch_setup.h"
 #include "cli/cli_output.h"
 #include "cli/commands.h"
@@ -12,8 +11,6 @@
 #include "cli/terminal_ui.h"
 #include "cli/worker_budget.h"
 #include "protocol/programming.h"
-#include "startup/device_sources.h"
-#include "startup/emulate_option.h"
 
 namespace {
 
@@ -81,9 +78,8 @@ class ProgramCommand : public ReaderRunCommand {
     }
     if (IsSet(kTrace) || !DevicePath().isEmpty())
       return UsageError(QStringLiteral("--each takes neither --trace nor --device"));
-    bool count_ok = true;
-    const int count = IsSet(kCount) ? Value(kCount).toInt(&count_ok) : 0;
-    if (!count_ok || count < 0 || (IsSet(kCount) && count == 0))
+    const int count = BatchCountValue(IsSet(kCount), Value(kCount));
+    if (count < 0)
       return UsageError(QStringLiteral("--count takes a number of readers, 1 or more"));
     // Refuses a setup that no run could write before any reader is met.
     if (const int status = LoadSetupChoice(); status != kExitOk) return status;
@@ -95,20 +91,16 @@ class ProgramCommand : public ReaderRunCommand {
 
   int RunBatch(int count) {
     QString error;
-    auto readers = CreateEmulatedReaders(EmulateValues(), &error);
-    if (!readers) return Fail(kExitFailure, error);
-    HidDeviceController controller;
-    AddDeviceSources(controller, *readers, Context().system_devices);
     BatchSetup setup;
     if (!setup.Prepare(Operands().value(0), Value(kFixed), SetupData(), &error))
       return Fail(kExitFailure, error);
     // Each worker keeps its own reader's memory.
-    ReaderBatch batch(
-        Output(), controller,
+    const int status = RunReaderBatch(
+        Output(), Context().system_devices,
         {QCoreApplication::applicationFilePath(), setup.WorkerArguments(), setup.LogFields(), count,
-         Value(kLog), EmulateValues(), WorkersAtOnce(), BackupFolder()});
-    if (!batch.OpenLog(&error)) return Fail(kExitFailure, error);
-    const int status = batch.Run();
+         Value(kLog), EmulateValues(), WorkersAtOnce(), BackupFolder()},
+        &error);
+    if (!error.isEmpty()) return Fail(status, error);
     if (status != kExitOk)
       Ui().ShowError(QStringLiteral("not every reader was programmed and verified"));
     return status;

@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <csignal>
 
+#include "backends/emulated/emulated_reader.h"
 #include "cli/batch_worker.h"
 #include "cli/cli_output.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
+#include "startup/emulate_option.h"
 
 namespace {
 
@@ -60,6 +62,10 @@ int ReaderBatch::Run() {
 }
 
 bool ReaderBatch::CountReached() const { return options_.count > 0 && finished_ >= options_.count; }
+
+QString ReaderBatch::CommandName() const {
+  return options_.audit ? QStringLiteral("audit") : QStringLiteral("program");
+}
 
 bool ReaderBatch::Waiting(const HidDeviceInfo& device) const {
   return std::any_of(waiting_.begin(), waiting_.end(),
@@ -112,8 +118,10 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
   started->clock.start();
   workers_.push_back(std::move(worker));
   process->start(options_.program,
-                 BatchWorkerArguments(device, options_.setup_args, options_.emulate_values,
-                                      options_.backup_folder, false));
+                 options_.audit
+                     ? AuditWorkerArguments(device, options_.setup_args, options_.emulate_values)
+                     : BatchWorkerArguments(device, options_.setup_args, options_.emulate_values,
+                                            options_.backup_folder, false));
 }
 
 void ReaderBatch::Ended(Worker* worker) {
@@ -124,8 +132,10 @@ void ReaderBatch::Ended(Worker* worker) {
   const double seconds = static_cast<double>(worker->clock.elapsed()) / 1000.0;
   const QJsonObject outcome = BatchWorkerOutcome(
       *worker->process, worker->process->readAllStandardOutput(), worker->start_error);
-  const QJsonObject entry = BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields,
-                                          !options_.backup_folder.isEmpty());
+  const QJsonObject entry =
+      options_.audit ? AuditLogEntry(worker->device, outcome, seconds, options_.setup_fields)
+                     : BatchLogEntry(worker->device, outcome, seconds, options_.setup_fields,
+                                     !options_.backup_folder.isEmpty());
   const int status = entry.value(QStringLiteral("status")).toInt();
   const QString result = entry.value(QStringLiteral("result")).toString();
   const QString message = entry.value(QStringLiteral("message")).toString();
@@ -172,9 +182,11 @@ void ReaderBatch::DrawLive() {
   QStringList runs;
   for (const auto& worker : workers_)
     runs << QStringLiteral("%1 %2 s").arg(worker->device.path).arg(worker->clock.elapsed() / 1000);
-  output_.ErrPart(QStringLiteral("\r\033[Kprogramming %1: %2")
-                      .arg(workers_.size())
-                      .arg(runs.join(QStringLiteral(", "))));
+  output_.ErrPart(
+      QStringLiteral("\r\033[K%1 %2: %3")
+          .arg(options_.audit ? QStringLiteral("reading") : QStringLiteral("programming"))
+          .arg(workers_.size())
+          .arg(runs.join(QStringLiteral(", "))));
   live_shown_ = true;
 }
 
@@ -184,9 +196,27 @@ void ReaderBatch::Log(const QJsonObject& entry) {
   if (log_ < 0) return;
   const QString why = AppendBatchLogLine(log_, entry);
   if (why.isEmpty()) return;
-  output_.Err(
-      QStringLiteral("kardivo program: cannot write the log %1: %2").arg(options_.log_path, why));
+  output_.Err(QStringLiteral("kardivo %1: cannot write the log %2: %3")
+                  .arg(CommandName(), options_.log_path, why));
   (void)::close(log_);  // already failed and told
   log_ = -1;
   all_ok_ = false;
+}
+
+int RunReaderBatch(CliOutput& output, SystemDevices system_devices, const BatchOptions& options,
+                   QString* error) {
+  auto readers = CreateEmulatedReaders(options.emulate_values, error);
+  if (!readers) return kExitFailure;
+  HidDeviceController controller;
+  AddDeviceSources(controller, *readers, system_devices);
+  ReaderBatch batch(output, controller, options);
+  if (!batch.OpenLog(error)) return kExitFailure;
+  return batch.Run();
+}
+
+int BatchCountValue(bool given, const QString& value) {
+  if (!given) return 0;
+  bool ok = false;
+  const int count = value.toInt(&ok);
+  return ok && count > 0 ? count : -1;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "device/hid_device_info.h"
+#include "startup/device_sources.h"
 
 class CliOutput;
 class HidDeviceController;
@@ -26,11 +27,13 @@ struct BatchOptions {
   QStringList emulate_values;  // the faults of emulated reader N are value N - 1
   int workers_at_once = 1;     // more readers wait their turn
   QString backup_folder;       // each reader's memory is kept there first; empty for none
+  bool audit = false;          // each reader is only read and compared with the setup
 };
 
 // Programs every reader the controller lists and every one plugged in later, each in a worker
 // process of its own ("program --device PATH --verify --json"), so that the protocol's waits of
-// several readers overlap. One line per reader
+// several readers overlap. An audit runs read-only workers ("verify --device PATH --json") the
+// same way and logs whether each reader matches. One line per reader
 // as it finishes, a live line on a terminal, one JSON object per reader in the log.
 //
 // SIGINT, SIGTERM, SIGHUP and a closed standard output end the batch: no reader is started any
@@ -46,7 +49,8 @@ class ReaderBatch : public QObject {
   // Opens the log; false, with *error set, when it cannot be written.
   bool OpenLog(QString* error);
   // Runs until --count readers have finished, or a signal has ended the runs under way. 0 when
-  // every reader met was programmed and verified and the batch was not cut short.
+  // every reader met was programmed and verified (in an audit: matched) and the batch was not cut
+  // short.
   int Run();
 
  Q_SIGNALS:
@@ -70,6 +74,7 @@ class ReaderBatch : public QObject {
   void Log(const QJsonObject& entry);
   bool CountReached() const;
   bool Waiting(const HidDeviceInfo& device) const;
+  QString CommandName() const;
 
   CliOutput& output_;
   HidDeviceController& controller_;
@@ -86,3 +91,12 @@ class ReaderBatch : public QObject {
   bool interrupted_ = false;
   bool live_shown_ = false;
 };
+
+// Runs a batch over the system's devices (unless system_devices leaves them out) and the emulated
+// readers of options.emulate_values; the batch's status, or kExitFailure with *error set when the
+// readers or the log are refused before any reader is met.
+int RunReaderBatch(CliOutput& output, SystemDevices system_devices, const BatchOptions& options,
+                   QString* error);
+
+// The value of --count: 1 or more; 0 when it is not given; -1 when it is not such a number.
+int BatchCountValue(bool given, const QString& value);

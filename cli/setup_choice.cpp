@@ -22,16 +22,17 @@ int FixedSetupOption(const QString& value) {
 
 }  // namespace
 
-SetupCommand::SetupCommand(CommandSpec spec) : Command(std::move(spec)) {
-  Parser().addPositionalArgument(QStringLiteral("FILE.stp"),
-                                 QStringLiteral("The setup file (the default setup without one)."),
-                                 QStringLiteral("[FILE.stp]"));
+SetupCommand::SetupCommand(CommandSpec spec, bool file_operand) : Command(std::move(spec)) {
+  if (file_operand)
+    Parser().addPositionalArgument(
+        QStringLiteral("FILE.stp"),
+        QStringLiteral("The setup file (the default setup without one)."),
+        QStringLiteral("[FILE.stp]"));
   AddValueOption(kFixed, QStringLiteral("Fixed setup N (1 to 11) instead of the custom setup."),
                  QStringLiteral("N"));
 }
 
-int SetupCommand::LoadSetupChoice() {
-  const QStringList files = Operands();
+int SetupCommand::LoadSetupChoice(const QStringList& files) {
   if (files.size() > 1) return UsageError(QStringLiteral("give at most one setup file"));
   if (IsSet(kFixed)) {
     const int number = FixedSetupOption(Value(kFixed));
@@ -61,7 +62,8 @@ int SetupCommand::CompareReaderWith(ReaderProgramming& programming, const T_read
 }
 
 int SetupCommand::Compare(const T_reader_image& image, const T_reader_image& read) {
-  if (read == image) {
+  comparison_ = CompareReaderMemories(image, read);
+  if (comparison_->Same()) {
     Ui().ShowInformation(
         QStringLiteral("Read back: all %1 bytes as written.").arg(kReaderMemorySize));
     return kExitOk;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "cli/command.h"
+#include "protocol/reader_memory_comparison.h"
 
 class ReaderProgramming;
 
@@ -8,12 +11,15 @@ class ReaderProgramming;
 // --fixed N, fixed setup N instead of the custom setup.
 class SetupCommand : public Command {
  public:
-  explicit SetupCommand(CommandSpec spec);
+  // With file_operand false, the setup file comes by an option of the command's own.
+  explicit SetupCommand(CommandSpec spec, bool file_operand = true);
 
  protected:
   // Loads the chosen setup into the setup record; the exit status when the choice is refused (the
   // reason told).
-  int LoadSetupChoice();
+  int LoadSetupChoice() { return LoadSetupChoice(Operands()); }
+  // The same with the setup file (at most one) given.
+  int LoadSetupChoice(const QStringList& files);
   // The item index of the chosen fixed setup, -1 for the custom setup.
   int FixedItemIndex() const { return fixed_item_index_; }
   // Whether the custom setup was chosen rather than a fixed one.
@@ -24,10 +30,13 @@ class SetupCommand : public Command {
   int CompareReaderWithImage(ReaderProgramming& programming);
   // The same with the image given.
   int CompareReaderWith(ReaderProgramming& programming, const T_reader_image& image);
+  // How the memory read differed from the image (the image first); none before a whole read.
+  const std::optional<ReaderMemoryComparison>& LastComparison() const { return comparison_; }
 
  private:
   // Tells whether the memory read is the image, or where it differs.
   int Compare(const T_reader_image& image, const T_reader_image& read);
 
   int fixed_item_index_ = -1;
+  std::optional<ReaderMemoryComparison> comparison_;
 };

@@ -246,16 +246,16 @@ TEST_F(BatchWindowTest, TheMainWindowLeavesTheReadersToTheBatch) {
   StartWithReaders(0, {});
   const auto reader_controls = [this] {
     std::vector<bool> enabled{Controls().BitBtn1->isEnabled(), Controls().Button1->isEnabled()};
-    for (const char* name : {"ReadFromReader1", "RestoreReader1"})
+    for (const char* name : {"ReadFromReader1", "CompareWithReader1", "RestoreReader1"})
       enabled.push_back(Main().findChild<QAction*>(QLatin1String(name))->isEnabled());
     return enabled;
   };
   BatchWindow& batch = OpenBatch();
-  EXPECT_EQ(reader_controls(), std::vector<bool>(4, false));
+  EXPECT_EQ(reader_controls(), std::vector<bool>(5, false));
   EXPECT_TRUE(batch.close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(Main().Batch(), nullptr);
-  EXPECT_EQ(reader_controls(), std::vector<bool>(4, true));
+  EXPECT_EQ(reader_controls(), std::vector<bool>(5, true));
 }
 
 // The window's log line for a reader is the tool's for the same setup file, but for the time and

@@ -206,7 +206,12 @@ TEST_F(CliProgramTest, JsonTellsHowProgramAndVerifyEnded) {
     EXPECT_EQ(run.exit_code, c.status);
     ASSERT_EQ(run.out.back(), '\n');
     const QJsonObject json = QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object();
-    EXPECT_EQ(json.keys(), (QStringList{"message", "result", "seconds", "status"})) << run.out;
+    // A verify that read the memory also tells what differs.
+    const QStringList keys =
+        c.args.front() == "verify"
+            ? QStringList{"addresses", "fields", "message", "result", "same", "seconds", "status"}
+            : QStringList{"message", "result", "seconds", "status"};
+    EXPECT_EQ(json.keys(), keys) << run.out;
     EXPECT_EQ(json["result"].toString(), c.result);
     EXPECT_EQ(json["status"].toInt(), c.status);
     EXPECT_EQ(json["message"].toString(), c.message);

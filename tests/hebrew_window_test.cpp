@@ -33,6 +33,7 @@
 #include "backends/emulated/emulated_reader.h"
 #include "backends/emulated/emulated_reader_source.h"
 #include "backends/hidraw/hidraw_node.h"
+#include "core/message_text.h"
 #include "device/hid_device_controller.h"
 #include "keyboard/touch_keyboard.h"
 #include "keys/sequence_encoder.h"
@@ -583,6 +584,34 @@ TEST_F(HebrewWindowTest, WhatTheCoreReportsIsShownInHebrew) {
   EXPECT_TRUE(shown.contains(NodeOpenErrorText(QStringLiteral("/dev/hidraw0"), EACCES) +
                              QStringLiteral("\r\rלחצו אישור כדי לנסות שוב.")))
       << shown.join(u'|').toStdString();
+}
+
+// Compare with Reader names the fields and their values in Hebrew, or says the reader holds the
+// setup.
+TEST_F(HebrewWindowTest, CompareWithReaderIsToldInHebrew) {
+  QStringList log;
+  RecordingWaits waits(log);
+  window_waits = &waits;
+  Start();
+  auto controller = std::make_unique<HidDeviceController>();
+  controller->AddSource(std::make_unique<FakeHidSource>());
+  EmulatedReader reader;
+  ListEmulatedReader(*controller, reader);
+  Main().SetHidCtl(std::move(controller));
+  Main().HidCtl()->Rescan();
+  QTest::mouseClick(Controls().BitBtn1, Qt::LeftButton);
+  Main().CompareWithReader1Click();
+  Controls().cbTrack1->setChecked(true);
+  Main().CompareWithReader1Click();
+  windows.reset();
+
+  const QStringList shown = ui.Texts();
+  ASSERT_EQ(shown.size(), 3) << shown.join(u'|').toStdString();
+  EXPECT_EQ(shown[1], QStringLiteral("הקורא מחזיק בהגדרה זו."));
+  EXPECT_EQ(shown[2], QStringLiteral("הקורא מחזיק בהגדרה אחרת מזו:\r\rמסלול ISO 1: בהגדרה זו ") +
+                          IsolatedText(QStringLiteral("מופעל")) + QStringLiteral(", בקורא ") +
+                          IsolatedText(QStringLiteral("כבוי")) +
+                          QStringLiteral("\rכתובות זיכרון שונות: ") + IsolatedText("2"));
 }
 
 TEST(LanguageTest, EnglishAndUnknownLanguagesKeepTheSourceTexts) {

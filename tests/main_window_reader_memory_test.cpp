@@ -15,6 +15,7 @@
 #include "app/radio_group.h"
 #include "app/reader_memory_menu.h"
 #include "backends/emulated/emulated_reader_source.h"
+#include "core/message_text.h"
 #include "device/hid_device_controller.h"
 #include "keyboard/sequence_label.h"
 #include "protocol/programming.h"
@@ -78,11 +79,12 @@ QStringList FileMenuItems(const QMenu& menu) {
 
 TEST_F(ReaderMemoryTest, TheFileMenuHasTheReaderItemsInTheirOwnGroupAboveExit) {
   Start();
-  EXPECT_EQ(
-      FileMenuItems(*Controls().File1),
-      (QStringList{"New1", "Open1", "RecentFiles1", "-", "Save1", "SaveAs1", "-", "ReadFromReader1",
-                   "RestoreReader1", "KeepPreviousSetup1", "ProgramEachReader1", "-", "Exit1"}));
+  EXPECT_EQ(FileMenuItems(*Controls().File1),
+            (QStringList{"New1", "Open1", "RecentFiles1", "-", "Save1", "SaveAs1", "-",
+                         "ReadFromReader1", "CompareWithReader1", "RestoreReader1",
+                         "KeepPreviousSetup1", "ProgramEachReader1", "-", "Exit1"}));
   EXPECT_EQ(Items().ReadFromReader1->text(), "Rea&d from Reader");
+  EXPECT_EQ(Items().CompareWithReader1->text(), "&Compare with Reader");
   EXPECT_EQ(Items().RestoreReader1->text(), "Res&tore Reader…");
   EXPECT_TRUE(Items().KeepPreviousSetup1->isCheckable());
 }
@@ -505,6 +507,81 @@ TEST_F(ReaderMemoryTest, AFileThatIsNoReaderMemoryIsRefusedBeforeTheReaderIsAske
     windows.reset();
     readers.clear();
   }
+}
+
+// File > Compare with Reader reads the reader and tells how it differs from what the Program
+// button would write; it writes nothing and changes nothing in the window.
+TEST_F(ReaderMemoryTest, CompareWithReaderSaysTheReaderHoldsTheSetupJustProgrammed) {
+  StartWithReaders(1);
+  ClickProgram();
+  ui.messages.clear();
+
+  Items().CompareWithReader1->trigger();
+
+  EXPECT_EQ(ui.Texts(), QStringList{"The reader holds this setup."});
+  EXPECT_EQ(FrameLetters(Reader()), QString(106, u'W') + QString(105, u'R'));
+  EXPECT_FALSE(ui.status_visible);
+}
+
+TEST_F(ReaderMemoryTest, CompareWithReaderNamesEachFieldWithBothValuesAndChangesNothing) {
+  StartWithReaders(1);
+  ClickProgram();
+  ui.messages.clear();
+  Controls().seMinChars->setValue(5);
+  Main().PredefinedSetup1Click();
+  Main().SetupRadioGroup().SetItemIndex(2);
+  const QString title = Main().windowTitle();
+
+  Items().CompareWithReader1->trigger();
+
+  ASSERT_EQ(ui.messages.size(), 1U) << ui.Texts().join(" | ").toStdString();
+  EXPECT_EQ(ui.messages.front().kind, FakeUi::Message::Information);
+  EXPECT_EQ(ui.Texts().front(),
+            "The reader holds another setup than this one:\r\r"
+            "Min characters in Track 2: this setup " +
+                IsolatedText("5") + ", the reader " + IsolatedText("1") +
+                "\rFixed setup: this setup " + IsolatedText("3") + ", the reader " +
+                IsolatedText("none (custom setup)") +
+                "\rMemory addresses that differ: " + IsolatedText("3, 5"));
+  EXPECT_EQ(FrameLetters(Reader()), QString(106, u'W') + QString(105, u'R'));
+  EXPECT_EQ(Controls().seMinChars->value(), 5);
+  EXPECT_EQ(Main().SetupRadioGroup().ItemIndex(), 2);
+  EXPECT_EQ(Main().windowTitle(), title);
+  EXPECT_FALSE(Main().SetupFromReader());
+}
+
+TEST_F(ReaderMemoryTest, CompareWithReaderShowsAnEmptySequenceAsEmpty) {
+  StartWithReaders(1);
+  Reader().SetMemory(MemoryOf(TestSetup(), 0));
+  Controls().lblTrack2Postamble->SetSequence(QString());
+  Controls().lblTrack2Preamble->SetSequence(kPreamble);
+
+  Items().CompareWithReader1->trigger();
+
+  ASSERT_EQ(ui.messages.size(), 1U);
+  EXPECT_TRUE(ui.Texts().front().contains("\rTrack 2 postamble: this setup (empty), the reader " +
+                                          IsolatedText(kPostamble) + "\r"))
+      << ui.Texts().front().toStdString();
+  EXPECT_EQ(FrameLetters(Reader()), QString(105, u'R'));
+}
+
+TEST_F(ReaderMemoryTest, CompareWithoutAReaderPromptsAndShowsNoComparison) {
+  StartWithReaders(0);
+
+  Items().CompareWithReader1->trigger();
+
+  EXPECT_EQ(ui.Texts(), QStringList{kConnectPrompt});
+  EXPECT_FALSE(Main().Programming().ProgrammingBusy());
+}
+
+TEST_F(ReaderMemoryTest, CompareWithAFailedReadReportsTheFailureOnly) {
+  StartWithReaders(1, {{EmulatedFault::Kind::NoReply, 5}});
+
+  Items().CompareWithReader1->trigger();
+
+  ASSERT_EQ(ui.messages.size(), 1U) << ui.Texts().join(" | ").toStdString();
+  EXPECT_EQ(ui.messages.front().kind, FakeUi::Message::Error);
+  EXPECT_EQ(Reader().TransactionCount(), 6);
 }
 
 }  // namespace

@@ -404,6 +404,26 @@
         <source>Every name for a backup in &quot;%1&quot; is taken.</source>
         <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
     </message>
+    <message>
+        <source>(empty)</source>
+        <translation>(ריק)</translation>
+    </message>
+    <message>
+        <source>The reader holds this setup.</source>
+        <translation>הקורא מחזיק בהגדרה זו.</translation>
+    </message>
+    <message>
+        <source>%1: this setup %2, the reader %3</source>
+        <translation>%1: בהגדרה זו %2, בקורא %3</translation>
+    </message>
+    <message>
+        <source>Memory addresses that differ: %1</source>
+        <translation>כתובות זיכרון שונות: %1</translation>
+    </message>
+    <message>
+        <source>The reader holds another setup than this one:<byte value="xd"/><byte value="xd"/>%1</source>
+        <translation>הקורא מחזיק בהגדרה אחרת מזו:<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -502,6 +522,74 @@
         <source>postamble</source>
         <translation>הפוסטאמבל</translation>
     </message>
+    <message>
+        <source>on</source>
+        <translation>מופעל</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>כבוי</translation>
+    </message>
+    <message>
+        <source>none (custom setup)</source>
+        <translation>אין (הגדרה מותאמת)</translation>
+    </message>
+    <message>
+        <source>ISO Track 1</source>
+        <translation>מסלול ISO 1</translation>
+    </message>
+    <message>
+        <source>ISO Track 2</source>
+        <translation>מסלול ISO 2</translation>
+    </message>
+    <message>
+        <source>ISO Track 3</source>
+        <translation>מסלול ISO 3</translation>
+    </message>
+    <message>
+        <source>AAMVA (Driver&apos;s License)</source>
+        <translation>AAMVA (רישיון נהיגה)</translation>
+    </message>
+    <message>
+        <source>Add CHECKSUM to data</source>
+        <translation>הוסף CHECKSUM לנתונים</translation>
+    </message>
+    <message>
+        <source>BF Special Checksum Mode</source>
+        <translation>מצב Checksum מיוחד BF</translation>
+    </message>
+    <message>
+        <source>Min characters in Track 2</source>
+        <translation>מינימום תווים במסלול 2</translation>
+    </message>
+    <message>
+        <source>Max characters in Track 2</source>
+        <translation>מקסימום תווים במסלול 2</translation>
+    </message>
+    <message>
+        <source>Send from position</source>
+        <translation>שלח החל ממיקום</translation>
+    </message>
+    <message>
+        <source>Number of characters to send</source>
+        <translation>מספר התווים לשליחה</translation>
+    </message>
+    <message>
+        <source>Track 2 preamble</source>
+        <translation>פריאמבל מסלול 2</translation>
+    </message>
+    <message>
+        <source>Track 2 postamble</source>
+        <translation>פוסטאמבל מסלול 2</translation>
+    </message>
+    <message>
+        <source>Fixed setup</source>
+        <translation>הגדרה קבועה</translation>
+    </message>
+    <message>
+        <source>memory %1</source>
+        <translation>זיכרון %1</translation>
+    </message>
 </context>
 <context>
     <name>ReaderMemoryMenu</name>
@@ -516,6 +604,10 @@
     <message>
         <source>&amp;Keep each reader&apos;s previous setup before programming</source>
         <translation>&amp;לשמור את ההגדרה הקודמת של כל קורא לפני תכנות</translation>
+    </message>
+    <message>
+        <source>&amp;Compare with Reader</source>
+        <translation>&amp;השווה עם הקורא</translation>
     </message>
 </context>
 <context>

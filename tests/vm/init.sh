@@ -231,6 +231,40 @@ check "without udevd a waiting batch hears a reader arrive and programs it" \
 unplug
 check "systemd-udevd starts again" systemd-udevd --daemon
 
+echo "# an audit of two readers, one holding the expected setup and one not"
+audit_pids=
+for n in 1 2; do
+  kardivo-virtual-reader --trace --dump "/tmp/audit$n.bin" >"/tmp/audit$n.trace" 2>/dev/null &
+  audit_pids="$audit_pids $!"
+done
+reader_nodes() { grep -lx "HID_NAME=$reader_name" /sys/class/hidraw/hidraw*/device/uevent |
+  sed 's|^/sys/class/hidraw/\(hidraw[0-9]*\)/.*|/dev/\1|'; }
+two_nodes() { [ "$(reader_nodes | wc -l)" -eq 2 ]; }
+check "two virtual readers are plugged in" eval 'wait_for 30 two_nodes && udevadm settle --timeout=30'
+check "the first is programmed with fixed setup 3" \
+  program 0 --fixed 3 --device "$(reader_nodes | sed -n 1p)"
+check "the second with fixed setup 4" program 0 --fixed 4 --device "$(reader_nodes | sed -n 2p)"
+# Frames each reader took: writes ("set 00 57") and reads ("set 00 52").
+frames() { cat /tmp/audit1.trace /tmp/audit2.trace | grep -c "^set 00 $1 "; }
+writes_before=$(frames 57)
+reads_before=$(frames 52)
+kardivo audit --each --fixed 3 --count 2 --log /tmp/audit.jsonl >/tmp/audit.out 2>/tmp/audit.err
+audit_status=$?
+check "audit --each --fixed 3 exits 8" \
+  eval '[ "$audit_status" -eq 8 ] || { cat /tmp/audit.out /tmp/audit.err >/tmp/detail; false; }'
+check "one reader matches" [ "$(grep -c '"result":"matches"' /tmp/audit.jsonl)" -eq 1 ]
+check "the other differs in the fixed setup only" \
+  eval 'grep "\"result\":\"differs\"" /tmp/audit.jsonl | grep -q "\"message\":\"Fixed setup\""'
+check "each reader's line names it" [ "$(grep -c '  matches  \|  differs  ' /tmp/audit.out)" -eq 2 ]
+for pid in $audit_pids; do kill "$pid" && wait "$pid"; done
+check "the audit read both readers whole" [ "$(($(frames 52) - reads_before))" -eq 210 ]
+check "no write report reached either reader during the audit" [ "$(frames 57)" -eq "$writes_before" ]
+check "and each holds what it was programmed with" \
+  eval 'cp /tmp/audit1.bin /tmp/memory.bin && memory_is_image --fixed 3 &&
+    cp /tmp/audit2.bin /tmp/memory.bin && memory_is_image --fixed 4 ||
+    { cp /tmp/audit2.bin /tmp/memory.bin && memory_is_image --fixed 3 &&
+      cp /tmp/audit1.bin /tmp/memory.bin && memory_is_image --fixed 4; }'
+
 echo "# a batch of three readers at once"
 batch_pids=
 for n in 1 2 3; do
