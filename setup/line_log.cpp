@@ -17,20 +17,20 @@ namespace {
 
 constexpr int kOpenAttempts = 10;
 
-QString Translated(const char* text) { return QCoreApplication::translate("Messages", text); }
-
 // The file a link of the user's own leads to; empty with *why when the link is not followed.
 QByteArray FollowedLink(const QByteArray& name, const struct stat& link, QString* why) {
   if (link.st_uid != ::geteuid()) {
-    *why = Translated("it is a symbolic link that belongs to another user");
+    *why = QCoreApplication::translate("Messages",
+                                       "it is a symbolic link that belongs to another user");
     return {};
   }
   const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr),
                                                              &std::free);
   if (resolved != nullptr) return resolved.get();
-  *why = errno == ENOENT ? Translated(
-                               "it is a symbolic link to a file that does not exist, and "
-                               "no file is created through a link")
+  *why = errno == ENOENT ? QCoreApplication::translate(
+                               "Messages",
+                               "it is a symbolic link to a file that does not exist, and no file "
+                               "is created through a link")
                          : SystemReason();
   return {};
 }
@@ -103,7 +103,9 @@ QString AppendLogLine(int log, const QByteArray& line) {
       why = SystemReason();
       // What did land is cut off again: the file ends where it did before.
       if (::ftruncate(log, status.st_size) != 0)
-        why += Translated(" (and the part written could not be removed)");
+        why = QCoreApplication::translate("Messages",
+                                          "%1 (and the part written could not be removed)")
+                  .arg(why);
     }
   }
   (void)::flock(log, LOCK_UN);  // closing the descriptor unlocks it too

@@ -404,6 +404,14 @@
         <source>Every name for a backup in &quot;%1&quot; is taken.</source>
         <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
     </message>
+    <message>
+        <source>The setup file %1 was changed by another program since it was opened. Replace it with the setup shown?</source>
+        <translation>קובץ ההגדרות %1 שונה על ידי תוכנית אחרת מאז שנפתח. להחליף אותו בהגדרות המוצגות?</translation>
+    </message>
+    <message>
+        <source>%1 (and the part written could not be removed)</source>
+        <translation>%1 (והחלק שנכתב לא ניתן להסרה)</translation>
+    </message>
 </context>
 <context>
     <name>QGuiApplication</name>
@@ -450,6 +458,14 @@
     <message>
         <source>All files</source>
         <translation>כל הקבצים</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;החלפה</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>שמירה &amp;בשם...</translation>
     </message>
 </context>
 <context>
