@@ -131,7 +131,7 @@ QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
   const QJsonObject identity = PhysicalIdentity(device.path);
   QJsonObject entry{
       {"time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-      {"device", device.path},
+      {"device", EscapedSystemText(device.path)},
       {"physical_path", identity.value(QStringLiteral("physical_path"))},
       {"serial", identity.value(QStringLiteral("serial"))},
       {"result", result},

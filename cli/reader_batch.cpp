@@ -141,12 +141,13 @@ void ReaderBatch::Ended(Worker* worker) {
 
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));
   const QString where = entry.value(QStringLiteral("physical_path")).toString();
-  output_.Out(
-      QStringLiteral("%1%2  %3  %4 s%5")
-          .arg(EscapedSystemText(worker->device.path),
-               where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
-               QString::number(seconds, 'f', 1),
-               status == kExitOk ? QString() : QStringLiteral("  ") + message.simplified()));
+  output_.Out(QStringLiteral("%1%2  %3  %4 s%5")
+                  .arg(EscapedSystemText(worker->device.path),
+                       where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
+                       QString::number(seconds, 'f', 1),
+                       status == kExitOk
+                           ? QString()
+                           : QStringLiteral("  ") + EscapedSystemText(message.simplified())));
   if (status != kExitOk) all_ok_ = false;
   ++finished_;
 
