@@ -29,7 +29,7 @@ QString WriteToDevice(const QString& path, const QByteArray& bytes) {
   const int fd = ::open(FileNameBytes(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return SystemReason();
   const bool written = WriteAll(fd, bytes.constData(), bytes.size());
-  const QString why = written ? QString() : SystemReason();
+  QString why = written ? QString() : SystemReason();
   if (::close(fd) != 0 && written) return SystemReason();
   return why;
 }

@@ -47,8 +47,8 @@ FileIdentity IdentityOf(const QString& path) {
 
 bool ChangedSince(const FileIdentity& known, const QString& path) {
   const FileIdentity now = IdentityOf(path);
-  if (now.exists != known.exists) return true;
   if (!now.exists) return false;
+  if (!known.exists) return true;
   if (now.size != known.size || now.modified_ns != known.modified_ns) return true;
   return now.sha256 != known.sha256;
 }

@@ -17,9 +17,9 @@ struct FileIdentity {
 // The file's identity now (following links); not `exists` when it cannot be read.
 FileIdentity IdentityOf(const QString& path);
 
-// Whether the file is not what `known` says: another size or modification time, or, where
-// those match, other content. A file that is gone has changed; one that was not there and still
-// is not has not.
+// Whether a save would replace something other than what `known` says the file was: another
+// size or modification time, or, where those match, other content; or a file where there was
+// none. A file that is gone now holds nothing a save could lose.
 bool ChangedSince(const FileIdentity& known, const QString& path);
 
 // Whether two names lead to one file (the same device and inode).

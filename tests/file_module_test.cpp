@@ -273,7 +273,6 @@ TEST_F(FileModuleTest, AFileChangedByAnotherProgramIsToldFromOneThatIsNot) {
          ::utimensat(AT_FDCWD, FileNameBytes(path).constData(), back, 0);
        }},
       {"longer", [&] { WriteAll(path, "abcde"); }},
-      {"removed", [&] { QFile::remove(path); }},
   };
   for (const auto& c : kChanges) {
     SCOPED_TRACE(c.what);
@@ -282,7 +281,9 @@ TEST_F(FileModuleTest, AFileChangedByAnotherProgramIsToldFromOneThatIsNot) {
     c.change();
     EXPECT_TRUE(ChangedSince(before, path));
   }
-  EXPECT_FALSE(ChangedSince(IdentityOf(Path("none")), Path("none")));
+  EXPECT_TRUE(ChangedSince(IdentityOf(Path("none")), path)) << "a file where there was none";
+  QFile::remove(path);
+  EXPECT_FALSE(ChangedSince(known, path)) << "a file that is gone holds nothing to lose";
 }
 
 TEST(SystemTextTest, ControlAndFormatCharactersAreShownEscaped) {
