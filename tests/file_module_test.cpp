@@ -122,7 +122,7 @@ TEST_F(FileModuleTest, TheLogHoldsWholeLinesOnly) {
   ASSERT_GE(log, 0) << why.toStdString();
   EXPECT_EQ(AppendLogLine(log, "{\"second\":2}"), QString());
   EXPECT_EQ(AppendLogLine(log, "{\"third\":3}"), QString());
-  ::close(log);
+  EXPECT_EQ(::close(log), 0);
   EXPECT_EQ(ReadAll(Path("batch.jsonl")), "{\"first\":1}\n{\"cut\n{\"second\":2}\n{\"third\":3}\n");
 }
 
@@ -173,7 +173,7 @@ TEST_F(FileModuleTest, TheUsersOwnLinkToALogIsFollowed) {
   const int log = OpenLineLog(Path("batch.jsonl"), &why);
   ASSERT_GE(log, 0) << why.toStdString();
   EXPECT_EQ(AppendLogLine(log, "{}"), QString());
-  ::close(log);
+  EXPECT_EQ(::close(log), 0);
   EXPECT_EQ(ReadAll(Path("kept.jsonl")), "{}\n");
 }
 
@@ -197,8 +197,7 @@ TEST_F(PreferencesTest, EveryValueComesBackAsStored) {
                           "with, comma; and \"quotes\" \\ back",
                           " spaced ",
                           "@at",
-                          "line\nbreak\x01"
-                          "a",
+                          QStringLiteral("line\nbreak\u0001a"),
                           "\u05e9\u05dc\u05d5\u05dd",
                           QString(),
                           FileNameText("caf\xe9.stp")};
