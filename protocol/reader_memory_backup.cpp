@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "setup/file_refusal.h"
 #include "setup/folders.h"
 #include "setup/new_file.h"
 
@@ -55,8 +56,7 @@ KeptBackup WriteReaderMemoryBackup(const QString& folder, const QString& reader_
   KeptBackup kept;
   if (!MakeFolderPath(folder)) {
     kept.outcome = {BackupStatus::NotWritten,
-                    QCoreApplication::translate("Messages", "Cannot create the folder \"%1\".")
-                        .arg(QDir::toNativeSeparators(folder))};
+                    Refusal(FileStep::Create, folder, SystemReason()).message};
     return kept;
   }
   const QString stem =

@@ -180,6 +180,12 @@ TEST_F(CliFilesTest, MessagesCarryTheSystemsReason) {
   EXPECT_EQ(missing.err, ("kardivo program: cannot read " + Path("missing.bin") +
                           ": No such file or directory\n")
                              .toStdString());
+  const CliRun backup =
+      KardivoHere({"program", "--backup", "/dev/null/backups", "--emulate-reader"});
+  EXPECT_EQ(backup.exit_code, 5);
+  EXPECT_NE(backup.err.find("Cannot create \"/dev/null/backups\": Not a directory"),
+            std::string::npos)
+      << backup.err;
 }
 
 // The variable shortens the waits of runs on emulated readers; every other command runs as

@@ -397,10 +397,6 @@
         <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.</translation>
     </message>
     <message>
-        <source>Cannot create the folder &quot;%1&quot;.</source>
-        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
-    </message>
-    <message>
         <source>Every name for a backup in &quot;%1&quot; is taken.</source>
         <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
     </message>
