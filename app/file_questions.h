@@ -16,6 +16,13 @@ inline QString SaveSetupFromReaderQuestion() {
   return QCoreApplication::translate("Messages", "Save the setup read from the reader?");
 }
 
+inline QString ReplaceChangedFileQuestion(const QString& file_name) {
+  return QCoreApplication::translate("Messages",
+                                     "The setup file %1 was changed by another program since it "
+                                     "was opened. Replace it with the setup shown?")
+      .arg(IsolatedText(file_name));
+}
+
 inline QString ReplaceRejectedFileQuestion(const QString& file_name) {
   return QCoreApplication::translate(
              "Messages",

@@ -111,6 +111,7 @@ void TfrmSettings::InitMainWindow(const QString& program_file) {
   if (records.general_settings.setup_file_name.length == 0)
     StringToShortStr(kDefaultSetupFileName, records.general_settings.setup_file_name);
   ReportSetupFileLoad(LoadSetupFile(records));
+  RememberSetupFile();
   SetupToForm();
   ui_->ListBoxKeys->setCurrentRow(0);
 }

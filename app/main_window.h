@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/reader_memory_menu.h"
+#include "setup/file_identity.h"
 #include "setup/setup_files.h"
 
 namespace Ui {
@@ -99,6 +100,11 @@ class TfrmSettings : public QMainWindow {
   // Reports start-up's load of the current setup file, and keeps it from being replaced without a
   // question when it is there but was not loaded.
   void ReportSetupFileLoad(const FileOutcome& loaded);
+  // Notes what the current setup file is now, as the window loaded or saved it.
+  void RememberSetupFile();
+  // Before Save replaces the current setup file that another program changed since the window
+  // loaded or saved it: asks. True when the save may go on; *save_as when the user chose Save As.
+  bool MayReplaceChangedFile(bool* save_as);
   // Whether Save would write other bytes than the current setup file holds.
   bool HasUnsavedChanges();
   // Before a command drops the window's setup: when there are unsaved changes, asks whether to
@@ -122,6 +128,9 @@ class TfrmSettings : public QMainWindow {
   // The setup file that start-up could not load (absolute path): Save asks before replacing it,
   // until the user answers Yes or an Open or Save As makes another file current.
   QString rejected_setup_file_;
+  // The setup file as the window last loaded or saved it, and its absolute path.
+  FileIdentity known_setup_file_;
+  QString known_setup_path_;
   std::function<TfrmAbout*()> about_;
   std::function<TformTestKeys*()> test_keys_;
 

@@ -11,6 +11,7 @@
 #include "app/radio_group.h"
 #include "app/reader_backups.h"
 #include "core/user_interface.h"
+#include "setup/folders.h"
 #include "setup/setup_files.h"
 #include "ui_settings.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 // $XDG_DATA_HOME/kardivo-setup/logs/batch-<UTC date>.jsonl
 QString DefaultBatchLog() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+  return UserDataFolder() +
          QStringLiteral("/kardivo-setup/logs/batch-%1.jsonl")
              .arg(QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd")));
 }

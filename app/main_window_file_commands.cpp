@@ -20,6 +20,7 @@ void TfrmSettings::New1Click() {
   if (!AskAboutUnsavedChanges()) return;
   StringToShortStr(kDefaultSetupFileName, records_->general_settings.setup_file_name);
   SetDefaultSetup(records_->setup_data);
+  RememberSetupFile();
   SetupToForm();
 }
 
@@ -34,6 +35,7 @@ bool TfrmSettings::OpenSetupFileNamed(const QString& name) {
   // A refused or rejected file changes nothing: window, record and name stay as they were.
   if (!Report(OpenSetupFile(*records_, name))) return false;
   rejected_setup_file_.clear();
+  RememberSetupFile();
   SetupToForm();
   Q_EMIT SetupFileChosen(AbsoluteCurrentSetupFilePath(*records_));
   return true;
@@ -53,7 +55,11 @@ bool TfrmSettings::Save1Click() {
       return SaveAs1Click();
     rejected_setup_file_.clear();
   }
-  return Report(SaveSetupFile(*records_));
+  bool save_as = false;
+  if (!MayReplaceChangedFile(&save_as)) return save_as && SaveAs1Click();
+  if (!Report(SaveSetupFile(*records_))) return false;
+  RememberSetupFile();
+  return true;
 }
 
 bool TfrmSettings::SaveAs1Click() {
@@ -62,6 +68,7 @@ bool TfrmSettings::SaveAs1Click() {
   if (name.isEmpty()) return false;
   if (!Report(SaveSetupFileAs(*records_, name))) return false;
   rejected_setup_file_.clear();
+  RememberSetupFile();
   setup_from_reader_ = false;
   form_transfer_->ShowSetupCaption();
   Q_EMIT SetupFileChosen(AbsoluteCurrentSetupFilePath(*records_));
@@ -75,6 +82,27 @@ void TfrmSettings::ReportSetupFileLoad(const FileOutcome& loaded) {
       loaded.status == FileStatus::Rejected ||
       (loaded.status == FileStatus::Refused && QFileInfo::exists(CurrentSetupFilePath(*records_)));
   if (file_not_loaded) rejected_setup_file_ = AbsoluteCurrentSetupFilePath(*records_);
+}
+
+void TfrmSettings::RememberSetupFile() {
+  known_setup_path_ = AbsoluteCurrentSetupFilePath(*records_);
+  known_setup_file_ = IdentityOf(known_setup_path_);
+}
+
+bool TfrmSettings::MayReplaceChangedFile(bool* save_as) {
+  const QString path = AbsoluteCurrentSetupFilePath(*records_);
+  if (path != known_setup_path_ || !ChangedSince(known_setup_file_, path)) return true;
+  switch (
+      user_.AskReplaceChangedFile(ReplaceChangedFileQuestion(CurrentSetupFileName(*records_)))) {
+    case UserInterface::ChangedFileAnswer::Replace:
+      return true;
+    case UserInterface::ChangedFileAnswer::SaveAs:
+      *save_as = true;
+      break;
+    case UserInterface::ChangedFileAnswer::Cancel:
+      break;
+  }
+  return false;
 }
 
 bool TfrmSettings::HasUnsavedChanges() {

@@ -7,6 +7,7 @@
 #include "app/radio_group.h"
 #include "app/window_sequence_texts.h"
 #include "core/message_text.h"
+#include "core/system_text.h"
 #include "device/device_identity.h"
 #include "device/device_list.h"
 #include "device/hid_device_controller.h"
@@ -44,7 +45,7 @@ void TfrmSettings::MirrorDevListBox(bool rebuilt) {
   if (rebuilt) {
     box.clear();
     for (int index = 0; index < dev_list_->Count(); ++index) {
-      auto* item = new QListWidgetItem(dev_list_->Text(index), &box);
+      auto* item = new QListWidgetItem(EscapedSystemText(dev_list_->Text(index)), &box);
       item->setData(Qt::UserRole,
                     QVariant::fromValue(static_cast<void*>(dev_list_->Device(index))));
     }
@@ -55,7 +56,8 @@ void TfrmSettings::MirrorDevListBox(bool rebuilt) {
 void TfrmSettings::HidCtrlArrival(const HidDeviceInfo& device) {
   const QString name = DeviceName(device);
   if (name.contains(QLatin1String("Kardivo II"), Qt::CaseSensitive))
-    ui_->StatusBar1->showMessage(tr(" **  %1 Detected **").arg(IsolatedText(name)));
+    ui_->StatusBar1->showMessage(
+        tr(" **  %1 Detected **").arg(IsolatedText(EscapedSystemText(name))));
 }
 
 // Any "Kardivo" device clears the text, though only a "Kardivo II" one sets it.

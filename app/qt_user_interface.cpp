@@ -131,6 +131,21 @@ UserInterface::SaveChangesAnswer QtUserInterface::AskSaveChanges(const QString& 
   }
 }
 
+UserInterface::ChangedFileAnswer QtUserInterface::AskReplaceChangedFile(const QString& text) {
+  switch (AskFileQuestion(dialog_parent_, text,
+                          {{QMessageBox::Yes, QT_TRANSLATE_NOOP("QtUserInterface", "&Replace")},
+                           {QMessageBox::Save, QT_TRANSLATE_NOOP("QtUserInterface", "Save &As...")},
+                           {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QtUserInterface", "Cancel")}},
+                          QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+      return ChangedFileAnswer::Replace;
+    case QMessageBox::Save:
+      return ChangedFileAnswer::SaveAs;
+    default:
+      return ChangedFileAnswer::Cancel;
+  }
+}
+
 QString QtUserInterface::AskOpenSetupFile() {
   return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptOpen, last_open_name_);
 }

@@ -26,6 +26,7 @@ class QtUserInterface : public UserInterface {
   SaveChangesAnswer AskSaveChanges(const QString& text) override;
   QString AskOpenSetupFile() override;
   QString AskSaveSetupFile() override;
+  ChangedFileAnswer AskReplaceChangedFile(const QString& text) override;
   QString AskOpenReaderBackup(const QString& folder) override;
   void Beep() override;
   void SetStatusVisible(bool visible) override;

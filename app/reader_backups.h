@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QStandardPaths>
 #include <QString>
+
+#include "setup/folders.h"
 
 // Where the memories of readers are kept before programming overwrites them:
 // $XDG_DATA_HOME/kardivo-setup/backups (by default ~/.local/share/kardivo-setup/backups).
 inline QString ReaderBackupFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-         QStringLiteral("/kardivo-setup/backups");
+  return UserDataFolder() + QStringLiteral("/kardivo-setup/backups");
 }

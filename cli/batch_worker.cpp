@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -17,6 +18,8 @@
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
 #include "cli/output_file_kind.h"
+#include "core/system_text.h"
+#include "setup/line_log.h"
 
 namespace {
 
@@ -82,6 +85,26 @@ QProcess* NewBatchWorker(QObject* parent, int null_device) {
   return process;
 }
 
+QString WorkerDescriptorShortage(int null_device) {
+  // The output pipe, the pipe that tells the start, the process descriptor, and one to spare.
+  constexpr int kWorkerDescriptors = 6;
+  std::array<int, kWorkerDescriptors> taken{};
+  taken.fill(-1);
+  QString shortage;
+  // /dev/null may be missing itself for the same reason; standard error is always open.
+  const int model = null_device >= 0 ? null_device : STDERR_FILENO;
+  for (int& descriptor : taken) {
+    descriptor = ::fcntl(model, F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) {
+      shortage = QString::fromLocal8Bit(std::strerror(errno));
+      break;
+    }
+  }
+  for (const int descriptor : taken)
+    if (descriptor >= 0) (void)::close(descriptor);  // duplicates of /dev/null, only counted
+  return shortage;
+}
+
 QJsonObject BatchWorkerOutcome(const QProcess& process, const QByteArray& output,
                                const QString& start_error) {
   if (!start_error.isEmpty())
@@ -121,7 +144,7 @@ QJsonObject BatchLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
   const QJsonObject identity = PhysicalIdentity(device.path);
   QJsonObject entry{
       {"time", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-      {"device", device.path},
+      {"device", EscapedSystemText(device.path)},
       {"physical_path", identity.value(QStringLiteral("physical_path"))},
       {"serial", identity.value(QStringLiteral("serial"))},
       {"result", result},
@@ -168,8 +191,10 @@ QJsonObject PhysicalIdentity(const QString& path) {
   if (!path.startsWith(QStringLiteral("/dev/")) || !uevent.open(QIODevice::ReadOnly))
     return identity;
   for (const QByteArray& line : uevent.readAll().split('\n')) {
-    if (line.startsWith("HID_PHYS=")) identity["physical_path"] = QString::fromUtf8(line.mid(9));
-    if (line.startsWith("HID_UNIQ=")) identity["serial"] = QString::fromUtf8(line.mid(9));
+    if (line.startsWith("HID_PHYS="))
+      identity["physical_path"] = EscapedSystemText(QString::fromUtf8(line.mid(9)));
+    if (line.startsWith("HID_UNIQ="))
+      identity["serial"] = EscapedSystemText(QString::fromUtf8(line.mid(9)));
   }
   return identity;
 }
@@ -180,22 +205,12 @@ int OpenBatchLog(const QString& path, QString* error) {
     return -1;
   }
   // Appended whole lines: several batches may share a log.
-  const int log =
-      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (log < 0)
-    *error = QStringLiteral("cannot write the log %1: %2")
-                 .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+  QString why;
+  const int log = OpenLineLog(path, &why);
+  if (log < 0) *error = QStringLiteral("cannot write the log %1: %2").arg(path, why);
   return log;
 }
 
-// One write, so that the line lands whole even beside another batch's.
 QString AppendBatchLogLine(int log, const QJsonObject& entry) {
-  const QByteArray line = QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
-  ssize_t written = -1;
-  do {
-    written = ::write(log, line.constData(), static_cast<size_t>(line.size()));
-  } while (written < 0 && errno == EINTR);
-  if (written == line.size()) return {};
-  return written < 0 ? QString::fromLocal8Bit(std::strerror(errno))
-                     : QStringLiteral("only %1 of %2 bytes written").arg(written).arg(line.size());
+  return AppendLogLine(log, QJsonDocument(entry).toJson(QJsonDocument::Compact));
 }

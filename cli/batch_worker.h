@@ -29,6 +29,11 @@ QStringList AuditWorkerArguments(const HidDeviceInfo& device, const QStringList&
 // with the batch.
 QProcess* NewBatchWorker(QObject* parent, int null_device);
 
+// Why a worker could not be started now for lack of descriptors (the system's reason, "Too many
+// open files"); empty when there are enough. Qt's own report of that failure names another
+// error.
+QString WorkerDescriptorShortage(int null_device);
+
 // How the worker's run ended: its last JSON line when it ended as that line says; otherwise a
 // failure that tells why. output is all the worker printed.
 QJsonObject BatchWorkerOutcome(const QProcess& process, const QByteArray& output,
@@ -53,7 +58,8 @@ QJsonObject AuditLogEntry(const HidDeviceInfo& device, const QJsonObject& outcom
 // "physical_path" and "serial"; empty for other devices.
 QJsonObject PhysicalIdentity(const QString& path);
 
-// Opens the log for appending whole lines; -1 with *error set when it cannot be written.
+// Opens the log for appending whole lines (setup/line_log.h); -1 with *error set when it cannot
+// be written.
 int OpenBatchLog(const QString& path, QString* error);
-// Appends the entry as one line in one write; empty, or why it was not written whole.
+// Appends the entry as one line, whole or not at all; empty, or why it was not written.
 QString AppendBatchLogLine(int log, const QJsonObject& entry);

@@ -6,6 +6,7 @@
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "core/system_text.h"
 #include "startup/reader_access.h"
 
 namespace {
@@ -64,7 +65,8 @@ QString FactsAsText(const AccessFacts& facts, const AccessAdvice& advice) {
   if (facts.nodes.empty()) text += QStringLiteral("  none\n");
   for (const HidrawNodeFacts& node : facts.nodes)
     text += QStringLiteral("  %1  %2%3\n")
-                .arg(node.node, node.name, node.reader ? QStringLiteral("  [reader]") : QString());
+                .arg(EscapedSystemText(node.node), EscapedSystemText(node.name),
+                     node.reader ? QStringLiteral("  [reader]") : QString());
   if (facts.reader) {
     const ReaderNodeFacts& r = *facts.reader;
     text += QStringLiteral("Reader %1:\n").arg(r.node);

@@ -9,6 +9,7 @@
 #include "cli/commands.h"
 #include "cli/device_choice.h"
 #include "core/hex_text.h"
+#include "core/system_text.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
 #include "startup/device_sources.h"
@@ -35,15 +36,18 @@ QString DevicesAsText(const std::vector<HidDeviceInfo>& devices) {
   QString text;
   for (const HidDeviceInfo& device : devices) {
     const QString name = DeviceName(device);
-    text += QStringLiteral("%1%2\n").arg(name, LooksLikeReader(name, device.feature_report_length)
-                                                   ? QStringLiteral("  [reader]")
-                                                   : QString());
+    text += QStringLiteral("%1%2\n").arg(EscapedSystemText(name),
+                                         LooksLikeReader(name, device.feature_report_length)
+                                             ? QStringLiteral("  [reader]")
+                                             : QString());
     text += QStringLiteral("  %1  VID=%2 PID=%3  feature report %4 bytes  %5\n")
-                .arg(device.path, HexWord(device.vendor_id), HexWord(device.product_id))
+                .arg(EscapedSystemText(device.path), HexWord(device.vendor_id),
+                     HexWord(device.product_id))
                 .arg(device.feature_report_length)
                 .arg(device.can_open ? QStringLiteral("can be opened")
                                      : QStringLiteral("cannot be opened"));
-    if (!device.can_open) text += QStringLiteral("  %1\n").arg(device.open_error);
+    if (!device.can_open)
+      text += QStringLiteral("  %1\n").arg(EscapedSystemText(device.open_error));
   }
   return text;
 }

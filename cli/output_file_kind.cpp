@@ -2,10 +2,10 @@
 
 #include <sys/stat.h>
 
-#include <QFile>
+#include "setup/file_name.h"
 
 bool IsWritableOutputKind(const QString& path) {
   struct stat info {};
-  if (::stat(QFile::encodeName(path).constData(), &info) != 0) return true;  // to be created
+  if (::stat(FileNameBytes(path).constData(), &info) != 0) return true;  // to be created
   return S_ISREG(info.st_mode) || S_ISCHR(info.st_mode);
 }

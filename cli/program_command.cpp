@@ -88,6 +88,9 @@ class ProgramCommand : public ReaderRunCommand {
 
  protected:
   QString TracePath() const override { return Value(kTrace); }
+  QStringList ProgrammedFiles() const override {
+    return IsSet(kImage) ? Operands() << Value(kImage) : Operands();
+  }
 
   int RunBatch(int count) {
     QString error;

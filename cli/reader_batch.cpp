@@ -14,6 +14,7 @@
 #include "cli/cli_output.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt_notice.h"
+#include "core/system_text.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
 #include "startup/emulate_option.h"
@@ -58,7 +59,8 @@ int ReaderBatch::Run() {
   connect(this, &ReaderBatch::Progressed, &loop, end_when_done);
   loop.exec();
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));
-  return all_ok_ ? kExitOk : kExitNotAllProgrammed;
+  // A reader's result that could not be printed is not told: the batch met readers by then.
+  return all_ok_ && output_.OutError().isEmpty() ? kExitOk : kExitNotAllProgrammed;
 }
 
 bool ReaderBatch::CountReached() const { return options_.count > 0 && finished_ >= options_.count; }
@@ -117,6 +119,12 @@ void ReaderBatch::Start(const HidDeviceInfo& device) {
   });
   started->clock.start();
   workers_.push_back(std::move(worker));
+  if (const QString shortage = WorkerDescriptorShortage(null_device_); !shortage.isEmpty()) {
+    started->start_error = shortage;
+    QMetaObject::invokeMethod(
+        this, [this, started] { Ended(started); }, Qt::QueuedConnection);
+    return;
+  }
   process->start(options_.program,
                  options_.audit
                      ? AuditWorkerArguments(device, options_.setup_args, options_.emulate_values)
@@ -143,12 +151,13 @@ void ReaderBatch::Ended(Worker* worker) {
 
   if (live_shown_) output_.ErrPart(QStringLiteral("\r\033[K"));
   const QString where = entry.value(QStringLiteral("physical_path")).toString();
-  output_.Out(
-      QStringLiteral("%1%2  %3  %4 s%5")
-          .arg(worker->device.path,
-               where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
-               QString::number(seconds, 'f', 1),
-               status == kExitOk ? QString() : QStringLiteral("  ") + message.simplified()));
+  output_.Out(QStringLiteral("%1%2  %3  %4 s%5")
+                  .arg(EscapedSystemText(worker->device.path),
+                       where.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(where), result,
+                       QString::number(seconds, 'f', 1),
+                       status == kExitOk
+                           ? QString()
+                           : QStringLiteral("  ") + EscapedSystemText(message.simplified())));
   if (status != kExitOk) all_ok_ = false;
   ++finished_;
 

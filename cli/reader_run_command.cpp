@@ -7,6 +7,7 @@
 #include "cli/cli_output.h"
 #include "cli/reader_session.h"
 #include "cli/terminal_ui.h"
+#include "setup/file_identity.h"
 
 namespace {
 
@@ -44,6 +45,16 @@ int ReaderRunCommand::Execute() {
 }
 
 int ReaderRunCommand::RunOnReader() {
+  if (const QString trace = TracePath(); !trace.isEmpty()) {
+    for (const QString& file : ProgrammedFiles()) {
+      if (!SameFile(trace, file)) continue;
+      const int status = Fail(kExitFailure, QStringLiteral("the trace file %1 is %2, the file this "
+                                                           "run programs from: it is left as it is")
+                                                .arg(trace, file));
+      message_ = LastMessage();
+      return status;
+    }
+  }
   ReaderSession session(Context().system_devices, ReaderContext(), SetupData());
   QString error;
   if (const int start = session.Start(EmulateValues(), TracePath(), DevicePath(), &error);

@@ -20,6 +20,8 @@ class ReaderRunCommand : public SetupCommand {
   virtual int Transfer(ReaderProgramming& programming) = 0;
   // Where to trace every exchange; empty for no trace.
   virtual QString TracePath() const { return {}; }
+  // The files the run reads what it writes from (the setup file, an image): never a trace's.
+  virtual QStringList ProgrammedFiles() const { return Operands(); }
   // Fields the run adds to its JSON object.
   virtual QJsonObject RunFields() const { return {}; }
 

@@ -9,10 +9,19 @@ namespace {
 
 const char* const kWaitPercent = "KARDIVO_WAIT_PERCENT";
 
+// The commands that run on a reader; the others meet no reader's waits.
+bool RunsOnAReader(const QStringList& args) {
+  static const QStringList kReaderCommands{QStringLiteral("program"), QStringLiteral("read"),
+                                           QStringLiteral("verify")};
+  return !args.isEmpty() && kReaderCommands.contains(args.front()) &&
+         !args.contains(QStringLiteral("--help")) && !args.contains(QStringLiteral("-h"));
+}
+
 }  // namespace
 
 RunWaits WaitsFromEnvironment(const QStringList& args) {
-  if (!qEnvironmentVariableIsSet(kWaitPercent)) return {&RealWaits(), SystemDevices::Listed, {}};
+  if (!qEnvironmentVariableIsSet(kWaitPercent) || !RunsOnAReader(args))
+    return {&RealWaits(), SystemDevices::Listed, {}};
   bool ok = false;
   const int percent = qEnvironmentVariableIntValue(kWaitPercent, &ok);
   if (!ok || percent < 1 || percent > 99)

@@ -1,61 +1,68 @@
 #include "cli/trace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <cerrno>
 #include <cstring>
 
+#include "setup/file_name.h"
+#include "setup/file_replacement.h"
+#include "setup/write_all.h"
+
 namespace {
 
-QString CannotWrite(const QString& path) {
-  return QStringLiteral("cannot write the trace file %1: %2")
-      .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+QString CannotWrite(const QString& path, const QString& why) {
+  return QStringLiteral("cannot write the trace file %1: %2").arg(path, why);
+}
+
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool IsCharacterDevice(const QString& path) {
+  struct stat status {};
+  return ::stat(FileNameBytes(path).constData(), &status) == 0 && S_ISCHR(status.st_mode);
+}
+
+// A terminal or /dev/null: written in place, nothing created.
+QString WriteToDevice(const QString& path, const QByteArray& bytes) {
+  const int fd = ::open(FileNameBytes(path).constData(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return SystemReason();
+  const bool written = WriteAll(fd, bytes.constData(), bytes.size());
+  QString why = written ? QString() : SystemReason();
+  if (::close(fd) != 0 && written) return SystemReason();
+  return why;
 }
 
 }  // namespace
 
-TraceFile::~TraceFile() {
-  // Only a run that never ended its trace gets here: End tells of a failed close.
-  if (descriptor_ >= 0) (void)::close(descriptor_);
-}
-
 bool TraceFile::Open(const QString& path, QString* error) {
   path_ = path;
-  descriptor_ =
-      ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (descriptor_ >= 0) return true;
-  *error = CannotWrite(path);
-  return false;
+  lines_.clear();
+  if (!IsCharacterDevice(path)) {
+    // The file module's message names the file and says why.
+    if (const FileOutcome checked = CheckReplaceable(path); !checked.Succeeded()) {
+      *error = checked.message;
+      return false;
+    }
+  }
+  open_ = true;
+  return true;
 }
 
 void TraceFile::WriteLine(const QByteArray& line) {
-  if (descriptor_ < 0 || !error_.isEmpty()) return;
-  const QByteArray bytes = line + '\n';
-  for (qsizetype written = 0; written < bytes.size();) {
-    const ssize_t count = ::write(descriptor_, bytes.constData() + written,
-                                  static_cast<size_t>(bytes.size() - written));
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) {
-      if (count == 0) errno = EIO;
-      Failed();
-      return;
-    }
-    written += count;
-  }
+  if (open_) lines_ += line + '\n';
 }
 
 QString TraceFile::End() {
-  if (descriptor_ < 0) return error_;
-  // A device (a terminal, /dev/null) cannot be synced and needs no sync.
-  if (::fsync(descriptor_) != 0 && errno != EINVAL) Failed();
-  const int descriptor = descriptor_;
-  descriptor_ = -1;
-  if (::close(descriptor) != 0) Failed();
-  return error_;
-}
-
-void TraceFile::Failed() {
-  if (error_.isEmpty()) error_ = CannotWrite(path_);
+  if (!open_) return {};
+  open_ = false;
+  if (IsCharacterDevice(path_)) {
+    const QString why = WriteToDevice(path_, lines_);
+    return why.isEmpty() ? QString() : CannotWrite(path_, why);
+  }
+  const FileOutcome written = ReplaceFileContents(path_, lines_.constData(), lines_.size());
+  if (written.Succeeded()) return {};
+  return written.status == FileStatus::ShortWrite ? CannotWrite(path_, written.detail)
+                                                  : written.message;
 }

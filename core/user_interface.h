@@ -27,6 +27,15 @@ class UserInterface {
   // changes would be dropped. Closing the box means Cancel.
   virtual SaveChangesAnswer AskSaveChanges(const QString& text) = 0;
 
+  enum class ChangedFileAnswer { Replace, SaveAs, Cancel };
+  // Modal box with the warning icon, Replace, Save As and Cancel (the default, and what closing
+  // the box means), asked before a save replaces a file that another program changed. A front
+  // end without windows answers Cancel.
+  virtual ChangedFileAnswer AskReplaceChangedFile(const QString& text) {
+    static_cast<void>(text);
+    return ChangedFileAnswer::Cancel;
+  }
+
   // File dialogs of the main window; an empty result means the user cancelled.
   virtual QString AskOpenSetupFile() = 0;
   virtual QString AskSaveSetupFile() = 0;

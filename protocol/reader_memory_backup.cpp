@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "setup/file_refusal.h"
+#include "setup/folders.h"
 #include "setup/new_file.h"
 
 namespace {
@@ -52,10 +54,9 @@ QString ReaderBackupName(const QString& device_path) {
 KeptBackup WriteReaderMemoryBackup(const QString& folder, const QString& reader_name,
                                    const T_reader_image& memory, const QDateTime& time) {
   KeptBackup kept;
-  if (!QDir().mkpath(folder)) {
+  if (!MakeFolderPath(folder)) {
     kept.outcome = {BackupStatus::NotWritten,
-                    QCoreApplication::translate("Messages", "Cannot create the folder \"%1\".")
-                        .arg(QDir::toNativeSeparators(folder))};
+                    Refusal(FileStep::Create, folder, SystemReason()).message};
     return kept;
   }
   const QString stem =

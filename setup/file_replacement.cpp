@@ -5,13 +5,12 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 
+#include "setup/file_name.h"
 #include "setup/file_refusal.h"
 #include "setup/write_all.h"
 
@@ -25,7 +24,7 @@ struct Target {
 };
 
 FileOutcome FindTarget(const QString& path, Target& target) {
-  const QByteArray name = QFile::encodeName(path);
+  const QByteArray name = FileNameBytes(path);
   struct stat status {};
   if (::lstat(name.constData(), &status) != 0) {
     if (errno != ENOENT) return Refusal(FileStep::Create, path, SystemReason());
@@ -61,13 +60,12 @@ FileOutcome FindTarget(const QString& path, Target& target) {
   return {};
 }
 
-// The folder part and the name part of a path, as bytes: names need not be UTF-8.
+// The folder part of a path, as bytes: names need not be UTF-8.
 QByteArray FolderOf(const QByteArray& path) {
   const qsizetype slash = path.lastIndexOf('/');
   if (slash < 0) return QByteArrayLiteral(".");
   return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
-QByteArray NameOf(const QByteArray& path) { return path.mid(path.lastIndexOf('/') + 1); }
 
 // A new file beside the target, removed again unless it has taken the target's place.
 class StagedFile {
@@ -83,10 +81,8 @@ class StagedFile {
   // A new name in the target's folder, never an existing file nor a link (O_EXCL): the
   // permission bits of the file it replaces, or those the umask leaves for a new file.
   bool Create(const Target& target) {
-    const QByteArray stem = FolderOf(target.path) + "/." + NameOf(target.path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-      const QByteArray candidate =
-          stem + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+      const QByteArray candidate = StagedFileName(target.path);
       fd_ = ::open(candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                    target.mode ? S_IRUSR | S_IWUSR : 0666);
       if (fd_ >= 0) {
@@ -134,6 +130,11 @@ void SyncFolderOf(const Target& target) {
 }
 
 }  // namespace
+
+FileOutcome CheckReplaceable(const QString& path) {
+  Target target;
+  return FindTarget(path, target);
+}
 
 FileOutcome ReplaceFileContents(const QString& path, const void* data, qint64 size) {
   Target target;

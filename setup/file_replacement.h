@@ -17,3 +17,7 @@
 // ShortWrite when not every byte could be written (the message tells the system's reason, which
 // is also the detail); Refused when another step failed.
 FileOutcome ReplaceFileContents(const QString& path, const void* data, qint64 size);
+
+// Whether ReplaceFileContents would take the name, before anything is written: Refused with the
+// reason when not.
+FileOutcome CheckReplaceable(const QString& path);

@@ -3,12 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
 #include <cerrno>
 #include <cstdio>
 
+#include "setup/file_name.h"
 #include "setup/file_refusal.h"
 #include "setup/write_all.h"
 
@@ -35,13 +33,11 @@ bool NameWithoutReplacing(const QByteArray& staged, const QByteArray& name) {
 }  // namespace
 
 NewFileOutcome WriteNewFile(const QString& path, const QByteArray& bytes) {
-  const QByteArray name = QFile::encodeName(path);
-  const QFileInfo info(path);
-  const QByteArray stem = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName());
+  const QByteArray name = FileNameBytes(path);
   QByteArray staged;
   int fd = -1;
   for (int attempt = 0; attempt < kNameAttempts && fd < 0; ++attempt) {
-    staged = stem + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    staged = StagedFileName(name);
     fd = ::open(staged.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno != EEXIST) break;
   }

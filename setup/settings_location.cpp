@@ -3,9 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include "setup/file_replacement.h"
+#include "setup/folders.h"
 
 namespace {
 
@@ -40,10 +40,10 @@ void TakeOverEarlierFile(const QString& in_config_folder, const QString& beside_
 
 SettingsLocation SettingsLocationFor(const QString& program_file) {
   const QString beside = GeneralSettingsFileBeside(program_file);
-  const QDir config(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+  const QDir config(UserConfigFolder());
   const QString folder = config.filePath(QStringLiteral("kardivo-setup"));
   // A folder that cannot be made is told when its files are loaded or saved.
-  (void)QDir().mkpath(folder);
+  (void)MakeFolderPath(folder);
   const QString name = QFileInfo(beside).fileName();
   const QString file = QDir(folder).filePath(name);
   TakeOverEarlierFile(config.filePath(name), beside, file);

@@ -5,7 +5,6 @@
 #include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <memory>
 
 #include "core/message_text.h"
+#include "setup/file_name.h"
 #include "setup/file_refusal.h"
 #include "setup/file_replacement.h"
 #include "setup/short_string.h"
@@ -42,8 +42,7 @@ struct Descriptor {
 // The open does not block, and the type is checked on the opened file itself.
 FileOutcome ReadFileInto(const QString& path, void* buffer, qint64 size, qint64& read) {
   read = 0;
-  const Descriptor file(
-      ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Descriptor file(::open(FileNameBytes(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (file.fd < 0) return Refusal(FileStep::Open, path, SystemReason());
   struct stat status {};
   if (::fstat(file.fd, &status) != 0) return Refusal(FileStep::Open, path, SystemReason());

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -433,6 +434,82 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& worker) {
       return QFileInfo(QString::fromLatin1(worker.param.program)).fileName().toStdString();
     });
+
+// A worker that cannot be started for lack of descriptors says so, with the system's reason.
+TEST_F(CliBatchTest, AWorkerStartedWithoutDescriptorsLeftSaysWhy) {
+  CapturedOutput output;
+  HidDeviceController controller;
+  EmulatedReader reader;
+  ListEmulatedReader(controller, reader);
+  ReaderBatch batch(output, controller,
+                    {QStringLiteral(KARDIVO_CLI),
+                     {"--fixed", "5"},
+                     {{"fixed_setup", 5}},
+                     1,
+                     Path(QStringLiteral("batch.jsonl")),
+                     {QString()},
+                     1,
+                     {}});
+  QString error;
+  ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
+  // Room for the batch's own /dev/null and little else.
+  const qsizetype open_now = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System).size();
+  rlimit previous{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &previous), 0);
+  rlimit low = previous;
+  low.rlim_cur = static_cast<rlim_t>(open_now) + 2;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  const int status = batch.Run();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &previous), 0);
+  EXPECT_EQ(status, 8);
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries.at(QStringLiteral("emulated:1")).value(QStringLiteral("message")).toString(),
+            QStringLiteral("the run could not be started: Too many open files"));
+}
+
+// Every reader was programmed, but the lines that tell so could not be printed: a batch that has
+// met readers ends with 8, not with the 1 of a batch refused before any reader.
+class CliBatchLostOutputTest : public CliBatchTest,
+                               public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliBatchLostOutputTest, ABatchWhoseOutputIsLostExitsEight) {
+  QProcess process;
+  if (QByteArray(GetParam()) == "full")
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+  else
+    process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+  Start(process, {"program", "--each", "--count", "3", "--log", Path(QStringLiteral("batch.jsonl")),
+                  kEmulate, kEmulate, kEmulate});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 8);
+  EXPECT_TRUE(process.readAllStandardError().contains("cannot write the output: "));
+  const auto entries = LogEntries();
+  ASSERT_EQ(entries.size(), 3U);
+  for (const auto& [device, entry] : entries)
+    EXPECT_EQ(entry.value(QStringLiteral("result")), QStringLiteral("done"))
+        << device.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, CliBatchLostOutputTest, ::testing::Values("full", "closed"));
+
+// A log whose last line was cut short (by an earlier batch over a file-size limit) is mended
+// before the next line: every line after it reads as JSON.
+TEST_F(CliBatchTest, ALogLeftWithACutLineGetsWholeLinesAfterIt) {
+  WriteAll(Path(QStringLiteral("batch.jsonl")), "{\"device\":\"cut\",\"res");
+  QProcess process;
+  Start(process, {"program", "--each", "--count", "1", "--log", Path(QStringLiteral("batch.jsonl")),
+                  kEmulate});
+  ASSERT_TRUE(process.waitForFinished(60000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  const QList<QByteArray> lines = ReadAll(Path(QStringLiteral("batch.jsonl"))).split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines.at(0), "{\"device\":\"cut\",\"res");
+  EXPECT_EQ(QJsonDocument::fromJson(lines.at(1)).object().value(QStringLiteral("result")),
+            QStringLiteral("done"));
+  EXPECT_EQ(lines.at(2), "");
+}
 
 // A low descriptor limit: the readers wait their turn instead of failing unstarted, and every
 // one is programmed.

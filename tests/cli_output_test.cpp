@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
@@ -156,7 +157,7 @@ TEST_F(CliOutputTest, OutputThatCannotBeWrittenFailsEveryCommand) {
   }
 }
 
-// Standard output is fine; the trace file stops growing after its first few bytes.
+// Standard output is fine; the trace, written whole or not at all, is not written.
 TEST_F(CliOutputTest, ATraceOverTheFileSizeLimitIsReportedAsNotWritten) {
   const QString trace = Path(QStringLiteral("trace.txt"));
   QProcess process;
@@ -171,7 +172,7 @@ TEST_F(CliOutputTest, ATraceOverTheFileSizeLimitIsReportedAsNotWritten) {
             "kardivo program: CRC Error in data to USB Kardivo III! Check connection.\n"
             "kardivo program: cannot write the trace file " +
                 trace.toStdString() + ": File too large\n");
-  EXPECT_EQ(ReadAll(trace), "set 00 5") << "as far as the limit let it";
+  EXPECT_FALSE(QFileInfo::exists(trace)) << "no part of a trace is left";
 }
 
 }  // namespace

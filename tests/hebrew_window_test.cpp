@@ -472,6 +472,12 @@ TEST_F(HebrewWindowTest, ComposedMessagesAreTranslatedAroundTheirParts) {
                       "הגדרות ברירת המחדל. להחליף את הקובץ הזה בהגדרות המוצגות?\r\rבחירה "
                       "ב\"לא\" משאירה את הקובץ כפי שהוא ומאפשרת לשמור בשם אחר.")
            .arg(kept("default.stp"))},
+      {[] { return ReplaceChangedFileQuestion(QStringLiteral("shop.stp")); },
+       QStringLiteral("The setup file shop.stp was changed by another program since it was "
+                      "opened. Replace it with the setup shown?"),
+       QStringLiteral("קובץ ההגדרות %1 שונה על ידי תוכנית אחרת מאז שנפתח. להחליף אותו בהגדרות "
+                      "המוצגות?")
+           .arg(kept("shop.stp"))},
       {[] { return FailureMessage(kUsbCrcError, 2); },
        QStringLiteral("CRC Error in data to USB Kardivo III! Check connection."),
        QStringLiteral("שגיאת CRC בנתונים אל USB Kardivo III! בדקו את החיבור.")},
@@ -532,6 +538,12 @@ TEST_F(HebrewWindowTest, TheFileQuestionsAreAskedInHebrew) {
   EXPECT_FALSE(user.AskYesNo(ReplaceRejectedFileQuestion(file)));
   EXPECT_EQ(text, ReplaceRejectedFileQuestion(file).replace(u'\r', u'\n'));
   EXPECT_EQ(labels, (QStringList{QStringLiteral("&כן"), QStringLiteral("&לא")}));
+
+  EXPECT_EQ(user.AskReplaceChangedFile(ReplaceChangedFileQuestion(file)),
+            UserInterface::ChangedFileAnswer::Cancel);
+  EXPECT_EQ(text, ReplaceChangedFileQuestion(file));
+  EXPECT_EQ(labels, (QStringList{QStringLiteral("&החלפה"), QStringLiteral("ביטול"),
+                                 QStringLiteral("שמירה &בשם...")}));
 }
 
 // Every message the window's commands and a programming run bring up, as the core writes it,

@@ -435,6 +435,23 @@ TEST_F(HidapiUmockdevTest, KardivoListShowsEachDeviceWithWhatItIsAndWhetherItOpe
   EXPECT_TRUE(unopenable["open_error"].toString().contains(without_node.NodePath()));
 }
 
+// A product string with terminal controls (set the window title, clear the screen) reaches the
+// terminal escaped, in list and in doctor.
+TEST_F(HidapiUmockdevTest, ADevicesNameIsShownEscaped) {
+  FakeDeviceLayout hostile = ReaderLayout(nullptr);
+  hostile.product = "Evil\x1b]0;owned\x07\x1b[2J";
+  FakeHidrawDevice device(hostile);
+  for (const char* command : {"list", "doctor"}) {
+    SCOPED_TRACE(command);
+    QProcess tool;
+    tool.start(QStringLiteral(KARDIVO_CLI), {QString::fromLatin1(command)});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QByteArray out = tool.readAllStandardOutput();
+    EXPECT_FALSE(out.contains('\x1b')) << out.toStdString();
+    EXPECT_TRUE(out.contains("Evil\\x1B]0;owned\\x07\\x1B[2J")) << out.toStdString();
+  }
+}
+
 struct OpenErrorCase {
   int error_number;
   const char* must_contain;

@@ -338,4 +338,60 @@ TEST_F(MainWindowQuestionsTest, NewKeepsTheQuestionWhenTheDefaultFileIsTheReject
   EXPECT_EQ(ReadAll(Path("default.stp")), "not a setup\n");
 }
 
+// Two windows on one setup file: the second one's Save asks before it replaces what the first
+// one saved meanwhile, and follows the answer.
+struct ChangedFileCase {
+  const char* name;
+  UserInterface::ChangedFileAnswer answer;
+  int file_max_chars;  // what the file holds afterwards
+  bool saved_as;       // the second window's setup went to other.stp
+};
+
+class TwoWindowsTest : public MainWindowQuestionsTest,
+                       public ::testing::WithParamInterface<ChangedFileCase> {};
+
+TEST_P(TwoWindowsTest, SaveAsksBeforeReplacingAFileAnotherWindowChanged) {
+  StartWith(Path("shop.stp"), ShownAsItIsSetupFile());
+  ApplicationWindows second(ProgramFile(), ui, RealWaits());
+  second.frmSettings->show();
+  ui.messages.clear();
+  Controls().seMaxChars->setValue(21);
+  second.frmSettings->Controls().seMaxChars->setValue(22);
+
+  ASSERT_TRUE(Main().Save1Click());
+  EXPECT_TRUE(ui.messages.empty()) << "the first save replaces the file as it was loaded";
+  ASSERT_EQ(ByteAt(Path("shop.stp"), 265), 21);
+  ui.changed_file_answers = {GetParam().answer};
+  ui.save_names = {Path("other.stp")};
+  const bool saved = second.frmSettings->Save1Click();
+
+  EXPECT_EQ(saved, GetParam().answer != UserInterface::ChangedFileAnswer::Cancel);
+  EXPECT_EQ(ui.messages,
+            std::vector{Question("The setup file " + Path("shop.stp") +
+                                 " was changed by another program since it was opened. Replace "
+                                 "it with the setup shown?")});
+  EXPECT_EQ(ByteAt(Path("shop.stp"), 265), GetParam().file_max_chars);
+  EXPECT_EQ(ByteAt(Path("other.stp"), 265), GetParam().saved_as ? 22 : -1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TwoWindowsTest,
+    ::testing::Values(
+        ChangedFileCase{"Cancel", UserInterface::ChangedFileAnswer::Cancel, 21, false},
+        ChangedFileCase{"Replace", UserInterface::ChangedFileAnswer::Replace, 22, false},
+        ChangedFileCase{"SaveAs", UserInterface::ChangedFileAnswer::SaveAs, 21, true}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+// What the window saved itself is no other program's change: saving again asks nothing.
+TEST_F(MainWindowQuestionsTest, SavingOnesOwnSavesAsksNothing) {
+  StartWith(Path("shop.stp"), ShownAsItIsSetupFile());
+  ui.messages.clear();
+  Controls().seMaxChars->setValue(21);
+  ASSERT_TRUE(Main().Save1Click());
+  Controls().seMaxChars->setValue(23);
+  ASSERT_TRUE(Main().Save1Click());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ByteAt(Path("shop.stp"), 265), 23);
+}
+
 }  // namespace

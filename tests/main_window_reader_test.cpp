@@ -115,6 +115,18 @@ TEST_F(MainWindowReaderTest, TheHiddenDeviceListShowsTheDevicesAndTheSearchPosit
   EXPECT_EQ(box.item(0)->data(Qt::UserRole).value<void*>(), Main().Programming().CurrentDevice());
 }
 
+// A device's name with terminal controls and a direction mark is shown escaped, in the list and in
+// the status bar.
+TEST_F(MainWindowReaderTest, ADevicesNameIsShownEscaped) {
+  StartWithDevices();
+  source->Attach(FakeHidSource::Device(QStringLiteral("Kardivo II\x1b[2J\u202e")));
+  Main().HidCtl()->Rescan();
+  QListWidget& box = *Controls().DevListBox;
+  ASSERT_EQ(box.count(), 1);
+  EXPECT_EQ(box.item(0)->text(), QStringLiteral("Kardivo II\\x1B[2J\\u{202E}"));
+  EXPECT_EQ(StatusBarText(), QStringLiteral(" **  Kardivo II\\x1B[2J\\u{202E} Detected **"));
+}
+
 struct ProgramCase {
   const char* name;
   bool fixed_mode;

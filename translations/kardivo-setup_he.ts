@@ -397,10 +397,6 @@
         <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.</translation>
     </message>
     <message>
-        <source>Cannot create the folder &quot;%1&quot;.</source>
-        <translation>לא ניתן ליצור את התיקייה &quot;%1&quot;.</translation>
-    </message>
-    <message>
         <source>Every name for a backup in &quot;%1&quot; is taken.</source>
         <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
     </message>
@@ -423,6 +419,14 @@
     <message>
         <source>The reader holds another setup than this one:<byte value="xd"/><byte value="xd"/>%1</source>
         <translation>הקורא מחזיק בהגדרה אחרת מזו:<byte value="xd"/><byte value="xd"/>%1</translation>
+    </message>
+    <message>
+        <source>The setup file %1 was changed by another program since it was opened. Replace it with the setup shown?</source>
+        <translation>קובץ ההגדרות %1 שונה על ידי תוכנית אחרת מאז שנפתח. להחליף אותו בהגדרות המוצגות?</translation>
+    </message>
+    <message>
+        <source>%1 (and the part written could not be removed)</source>
+        <translation>%1 (והחלק שנכתב לא ניתן להסרה)</translation>
     </message>
 </context>
 <context>
@@ -470,6 +474,14 @@
     <message>
         <source>All files</source>
         <translation>כל הקבצים</translation>
+    </message>
+    <message>
+        <source>&amp;Replace</source>
+        <translation>&amp;החלפה</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>שמירה &amp;בשם...</translation>
     </message>
 </context>
 <context>

@@ -7,13 +7,13 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <csignal>
 #include <cstdio>
 
 #include "backends/emulated/emulated_reader.h"
 #include "backends/emulated/emulated_reader_core.h"
 #include "kardivo_version.h"
+#include "setup/file_replacement.h"
 #include "virtual_reader/uhid_device.h"
 #include "virtual_reader/virtual_reader.h"
 #include "virtual_reader/virtual_reader_options.h"
@@ -35,14 +35,9 @@ void PrintTraceLine(const QString& line) {
 
 bool WriteDump(const QString& path, const EmulatedReaderCore& core) {
   const T_reader_image memory = core.Memory();
-  QSaveFile file(path);
-  if (file.open(QIODevice::WriteOnly) &&
-      file.write(reinterpret_cast<const char*>(memory.data()), memory.size()) ==
-          static_cast<qint64>(memory.size()) &&
-      file.commit()) {
-    return true;
-  }
-  Say(QStringLiteral("cannot write the memory to %1: %2").arg(path, file.errorString()));
+  const FileOutcome written = ReplaceFileContents(path, memory.data(), memory.size());
+  if (written.Succeeded()) return true;
+  Say(written.message);
   return false;
 }
 

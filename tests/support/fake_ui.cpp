@@ -36,6 +36,12 @@ bool FakeUi::AskYesNo(const QString& text) {
   return PopFront(yes_no_answers, false);
 }
 
+UserInterface::ChangedFileAnswer FakeUi::AskReplaceChangedFile(const QString& text) {
+  messages.push_back({Message::Question, text});
+  if (on_message) on_message(messages.back());
+  return PopFront(changed_file_answers, ChangedFileAnswer::Cancel);
+}
+
 UserInterface::SaveChangesAnswer FakeUi::AskSaveChanges(const QString& text) {
   messages.push_back({Message::Question, text});
   if (on_message) on_message(messages.back());

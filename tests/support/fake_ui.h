@@ -29,6 +29,7 @@ class FakeUi : public UserInterface {
   bool AskOkCancel(const QString& text) override;
   bool AskYesNo(const QString& text) override;
   SaveChangesAnswer AskSaveChanges(const QString& text) override;
+  ChangedFileAnswer AskReplaceChangedFile(const QString& text) override;
   QString AskOpenSetupFile() override;
   QString AskSaveSetupFile() override;
   QString AskOpenReaderBackup(const QString& folder) override;
@@ -45,6 +46,8 @@ class FakeUi : public UserInterface {
   std::deque<bool> yes_no_answers;  // for AskYesNo; false (No) when empty
   // For AskSaveChanges; Cancel when empty.
   std::deque<SaveChangesAnswer> save_changes_answers;
+  // For AskReplaceChangedFile; Cancel when empty.
+  std::deque<ChangedFileAnswer> changed_file_answers;
   std::deque<QString> open_names;    // for AskOpenSetupFile; empty (cancel) when none left
   std::deque<QString> save_names;    // for AskSaveSetupFile
   std::deque<QString> backup_names;  // for AskOpenReaderBackup
