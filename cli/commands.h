@@ -12,3 +12,4 @@ std::unique_ptr<Command> MakeDoctorCommand();
 std::unique_ptr<Command> MakeProgramCommand();
 std::unique_ptr<Command> MakeReadCommand();
 std::unique_ptr<Command> MakeVerifyCommand();
+std::unique_ptr<Command> MakeCheckSwipeCommand();

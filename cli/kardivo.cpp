@@ -54,6 +54,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(MakeProgramCommand());
   commands.push_back(MakeReadCommand());
   commands.push_back(MakeVerifyCommand());
+  commands.push_back(MakeCheckSwipeCommand());
   return commands;
 }
 

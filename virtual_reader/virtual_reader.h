@@ -8,7 +8,8 @@
 #include "backends/emulated/emulated_reader_core.h"
 #include "virtual_reader/uhid_device.h"
 
-// The reader's report descriptor: one vendor feature report of 4 data bytes, no report ID.
+// The reader's report descriptor, no report IDs: one vendor feature report of 4 data bytes, and
+// the keyboard's input report of 8 bytes that types the card.
 std::span<const uint8_t> VirtualReaderDescriptor();
 QString DefaultVirtualReaderName();  // "USB Kardivo III (virtual)"
 
@@ -25,6 +26,9 @@ class VirtualReader {
 
   // Answers one event; false when the answer could not be given to the kernel.
   bool Handle(const uhid_event& event);
+  // Types a card with the Track 2 characters given, as the memory says (reader_swipe.h); false,
+  // with *error set, when the card is refused or a report could not be given to the kernel.
+  bool Swipe(const QString& track2, QString* error);
   // An `unplug` fault fired and the device has been taken away.
   bool Unplugged() const { return unplugged_; }
 
