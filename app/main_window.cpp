@@ -57,8 +57,9 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   typing_preview_ = new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},
-                    {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->btnTypedLayout,
-                    DesktopLayout(), [this](const QString& problem) { user_.ShowError(problem); });
+                                      {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble},
+                                      ui_->btnTypedLayout, DesktopLayout(),
+                                      [this](const QString& problem) { user_.ShowError(problem); });
   ConnectMenu();
   recent_files_ = std::make_unique<RecentFilesMenu>(*this, user_);
   new SetupFileDrop(*this);

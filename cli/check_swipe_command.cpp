@@ -193,10 +193,9 @@ class CheckSwipeCommand : public Command {
                              {QStringLiteral("matched"), all_matched && failure.isEmpty()},
                              {QStringLiteral("swipes"), swipes}}));
     if (!failure.isEmpty())
-      return Fail(kExitFailure, QStringLiteral("%1 after %2 of %3 swipes")
-                                    .arg(failure)
-                                    .arg(swipes.size())
-                                    .arg(count));
+      return Fail(
+          kExitFailure,
+          QStringLiteral("%1 after %2 of %3 swipes").arg(failure).arg(swipes.size()).arg(count));
     return all_matched ? kExitOk : kExitFailure;
   }
 };

@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <unistd.h>
 
 #include <cstring>
 
@@ -107,8 +107,9 @@ QString FactsAsText(const AccessFacts& facts, const AccessAdvice& advice) {
     }
   }
   if (const std::optional<EventDeviceFacts> keyboard = ReaderEventDeviceFacts(facts))
-    text += QStringLiteral("Reader's keyboard %1 (check-swipe listens there; the udev rule grants "
-                           "it as it does the hidraw node):\n  this user can read it: %2\n")
+    text += QStringLiteral(
+                "Reader's keyboard %1 (check-swipe listens there; the udev rule grants "
+                "it as it does the hidraw node):\n  this user can read it: %2\n")
                 .arg(keyboard->node, YesNo(keyboard->can_read));
   text += QStringLiteral("udev rule %1:\n").arg(kUdevRuleName);
   if (facts.rule_copies.empty()) text += QStringLiteral("  not installed\n");
@@ -137,7 +138,8 @@ class DoctorCommand : public Command {
                      "Lists the hidraw nodes and tells which is the reader; for the reader, its "
                      "owner and mode, whether this user can open it and why not (the access list "
                      "that udev's uaccess adds), whether this user can read the reader's keyboard "
-                     "event device (for check-swipe), whether the udev rule is installed and which copy "
+                     "event device (for check-swipe), whether the udev rule is installed and which "
+                     "copy "
                      "udev uses, whether udevd runs and how device arrivals are heard of; then "
                      "the one thing to do."),
                  {kExitOk, kExitFailure, kExitReaderNotFound},

@@ -37,12 +37,12 @@ ReaderEventDevice EventDeviceOfHidraw(const QString& hidraw_node, QString* error
                  .arg(hidraw_node);
     return {};
   }
-  const QString hid_device =
-      QFileInfo(sysfs + QStringLiteral("/class/hidraw/") + node.captured(1) + QStringLiteral("/device"))
-          .canonicalFilePath();
+  const QString hid_device = QFileInfo(sysfs + QStringLiteral("/class/hidraw/") + node.captured(1) +
+                                       QStringLiteral("/device"))
+                                 .canonicalFilePath();
   const QDir inputs(hid_device + QStringLiteral("/input"));
-  for (const QString& input :
-       inputs.entryList({QStringLiteral("input*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+  for (const QString& input : inputs.entryList({QStringLiteral("input*")},
+                                               QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
     const QDir events(inputs.filePath(input));
     for (const QString& event : events.entryList({QStringLiteral("event*")},
                                                  QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
@@ -62,10 +62,12 @@ int OpenEventDevice(const ReaderEventDevice& device, QString* error) {
   const int fd = open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     const int reason = errno;
-    *error = QStringLiteral("cannot open %1: %2").arg(device.path, QString::fromLocal8Bit(strerror(reason)));
+    *error = QStringLiteral("cannot open %1: %2")
+                 .arg(device.path, QString::fromLocal8Bit(strerror(reason)));
     if (reason == EACCES || reason == EPERM)
-      *error += QStringLiteral(" (the udev rule gives the user at the computer the reader's event "
-                               "device; see 'kardivo doctor')");
+      *error += QStringLiteral(
+          " (the udev rule gives the user at the computer the reader's event "
+          "device; see 'kardivo doctor')");
     return -1;
   }
   struct stat status {};

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QString>
 #include <sys/types.h>
+#include <QString>
 
 // The keyboard event device of the same HID device as a hidraw node: the reader types the card
 // through it. Found in sysfs, which the kernel alone writes: the hidraw node's HID device, then

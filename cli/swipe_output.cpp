@@ -25,11 +25,11 @@ bool Shown(const SwipePartCheck& part, bool show_data) {
 }  // namespace
 
 QString SwipeAsText(int number, const SwipeCheck& check, bool show_data) {
-  QString text = QStringLiteral("Swipe %1: %2 (layout %3)\n")
-                     .arg(number)
-                     .arg(check.Matched() ? QStringLiteral("as expected")
-                                          : QStringLiteral("differs"))
-                     .arg(check.layout);
+  QString text =
+      QStringLiteral("Swipe %1: %2 (layout %3)\n")
+          .arg(number)
+          .arg(check.Matched() ? QStringLiteral("as expected") : QStringLiteral("differs"))
+          .arg(check.layout);
   for (const SwipePartCheck& part : check.parts) {
     text += QStringLiteral("  %1: %2\n")
                 .arg(SwipePartName(part.part), -10)
@@ -38,8 +38,7 @@ QString SwipeAsText(int number, const SwipeCheck& check, bool show_data) {
     if (part.part == SwipePart::kData)
       text += QStringLiteral("    %1 characters, %2\n").arg(part.arrived.size()).arg(part.rule);
     if (Shown(part, show_data))
-      text += QStringLiteral("    keys %1, typed %2\n")
-                  .arg(KeysNotation(part.arrived), part.typed);
+      text += QStringLiteral("    keys %1, typed %2\n").arg(KeysNotation(part.arrived), part.typed);
   }
   return text;
 }

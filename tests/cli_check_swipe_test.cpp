@@ -2,15 +2,18 @@
 // into swipes, and the command's refusals. The grab and a swipe through a real kernel are in the
 // VM test.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <functional>
 
 #include "cli/reader_event_device.h"
 #include "cli/swipe_listener.h"
@@ -52,8 +55,8 @@ TEST(ReaderEventDevice, IsFoundThroughTheHidDeviceOfTheHidrawNode) {
   EXPECT_EQ(found.path, QStringLiteral("/dev/input/event5")) << error.toStdString();
   EXPECT_EQ(found.number, makedev(13, 69));
 
-  EXPECT_TRUE(EventDeviceOfHidraw(QStringLiteral("/dev/hidraw4"), &error, sysfs.Root())
-                  .path.isEmpty());
+  EXPECT_TRUE(
+      EventDeviceOfHidraw(QStringLiteral("/dev/hidraw4"), &error, sysfs.Root()).path.isEmpty());
   EXPECT_EQ(error, QStringLiteral("the HID device of /dev/hidraw4 has no keyboard event device"));
   for (const char* path : {"emulated:1", "/dev/hidraw3/../../etc", "/tmp/hidraw3"}) {
     EXPECT_TRUE(EventDeviceOfHidraw(QString::fromLatin1(path), &error, sysfs.Root()).path.isEmpty())
@@ -74,12 +77,22 @@ TEST(ReaderEventDevice, OnlyTheCharacterDeviceSysfsNamesIsOpened) {
       << "a link is not followed";
 }
 
+// Runs the event loop until the condition holds, at most five seconds.
+bool WaitUntil(const std::function<bool()>& condition) {
+  const QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+  return condition();
+}
+
 // Key events as the kernel's evdev hands them out.
 class SwipeListenerTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(pipe2(fds, O_NONBLOCK | O_CLOEXEC), 0); }
   void TearDown() override {
-    if (fds[1] >= 0) EXPECT_EQ(close(fds[1]), 0);
+    if (fds[1] >= 0) {
+      EXPECT_EQ(close(fds[1]), 0);
+    }
     EXPECT_EQ(close(fds[0]), 0);
   }
   void Key(uint16_t code, int value) {
@@ -110,12 +123,12 @@ TEST_F(SwipeListenerTest, TheKeysUpToThePostamblesEndAreOneSwipe) {
   Tap(KEY_EQUAL);
   Tap(KEY_ENTER);
   Tap(KEY_F2);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !swipes.isEmpty(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !swipes.isEmpty(); }));
   EXPECT_EQ(KeysNotation(swipes.front()), QStringLiteral("A4=<Enter>"));
 
   ASSERT_EQ(close(fds[1]), 0);
   fds[1] = -1;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !failure.isEmpty(); }, 5000));
+  ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
   EXPECT_EQ(failure, QStringLiteral("the device ended"));
   EXPECT_EQ(swipes.size(), 1) << "the F2 that began another swipe is no swipe of its own yet";
 }
@@ -129,7 +142,9 @@ TEST_F(CliCheckSwipeTest, RefusesWhatItCannotCheck) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {{"check-swipe", "--reader", "--fixed", "2"}, 1, "give one of --expect, --fixed and --reader"},
+      {{"check-swipe", "--reader", "--fixed", "2"},
+       1,
+       "give one of --expect, --fixed and --reader"},
       {{"check-swipe", "--count", "0"}, 1, "--count takes a number from 1 to 9999"},
       {{"check-swipe", "--fixed", "12"}, 1, "--fixed takes a fixed setup number from 1 to 11"},
       {{"check-swipe", "--layout", "no-such-layout"}, 1, "no keyboard layout \"no-such-layout\""},

@@ -92,8 +92,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "<F2>4580123456789012<Tab>", "++-", "", "", "expected <Enter>, came <Tab>"},
         SwipeCase{"wrong preamble key", Expecting("<F2>", "<Enter>"), "us",
                   "<F3>4580123456789012<Enter>", "-++", "expected <F2>, came <F3>", "", ""},
-        SwipeCase{"missing preamble", Expecting("<F2>", "<Enter>"), "us",
-                  "4580123456789012<Enter>", "-++", "expected <F2>, nothing came", "", ""},
+        SwipeCase{"missing preamble", Expecting("<F2>", "<Enter>"), "us", "4580123456789012<Enter>",
+                  "-++", "expected <F2>, nothing came", "", ""},
         SwipeCase{"short data", Expecting("<F2>", "<Enter>"), "us", "<F2>45801<Enter>", "+-+", "",
                   "5 characters came, at least 10 expected", ""},
         SwipeCase{"no data", Expecting("<F2>", "<Enter>"), "us", "<F2><Enter>", "+-+", "",
@@ -122,8 +122,8 @@ TEST(SwipeCheck, ShowsWhatEachPartTypedOnTheLayout) {
 }
 
 TEST(SwipeCheck, NeverNamesTheCardsCharacters) {
-  const SwipeCheck check = CheckSwipe(Expecting("", "<Enter>"), Keys("987X<Enter>"), Layout("us"),
-                                      Layout("us"));
+  const SwipeCheck check =
+      CheckSwipe(Expecting("", "<Enter>"), Keys("987X<Enter>"), Layout("us"), Layout("us"));
   const QString told = SwipeCheckLine(check) + check.Part(SwipePart::kData).rule;
   EXPECT_FALSE(check.Matched());
   for (const QChar c : QStringLiteral("987X")) EXPECT_FALSE(told.contains(c)) << told.toStdString();

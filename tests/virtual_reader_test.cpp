@@ -11,10 +11,10 @@
 
 #include "backends/hidraw/report_descriptor.h"
 #include "protocol/reader_image.h"
+#include "tests/support/qt_printers.h"
 #include "typing/swipe_check.h"
 #include "typing/swipe_keys.h"
 #include "typing/typing_layout.h"
-#include "tests/support/qt_printers.h"
 #include "virtual_reader/reader_swipe.h"
 #include "virtual_reader/uhid_device.h"
 #include "virtual_reader/virtual_reader_options.h"
@@ -167,8 +167,8 @@ T_reader_image Memory(const char* preamble, const char* postamble, int from_pos 
   setup.from_pos = static_cast<uint8_t>(from_pos);
   setup.chars_to_send = static_cast<uint8_t>(chars_to_send);
   setup.checksum = checksum ? 1 : 0;
-  const BuiltReaderImage built = BuildReaderImage(setup, 0, QString::fromUtf8(preamble),
-                                                  QString::fromUtf8(postamble));
+  const BuiltReaderImage built =
+      BuildReaderImage(setup, 0, QString::fromUtf8(preamble), QString::fromUtf8(postamble));
   EXPECT_TRUE(built.outcome.Succeeded());
   return built.reader_image;
 }

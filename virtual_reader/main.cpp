@@ -7,8 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QStringList>
 #include <QSaveFile>
+#include <QStringList>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
