@@ -100,8 +100,10 @@ for program in "$build_dir/cli/kardivo" "$build_dir/virtual_reader/kardivo-virtu
   copy_program "$program"
 done
 ln -s udevadm "$image/usr/bin/systemd-udevd" # one program, chosen by the name it is called by
-mkdir -p "$image/usr/lib/locale"
+mkdir -p "$image/usr/lib/locale" "$image/usr/share/X11"
 cp -r /usr/lib/locale/C.utf8 "$image/usr/lib/locale/"
+# The keyboard layouts that check-swipe types the keys on.
+cp -r /usr/share/X11/xkb "$image/usr/share/X11/"
 cp "$kernel_dir"/*.ko "$image/kardivo/modules/"
 cp "$root/scripts/70-kardivo-reader.rules" "$image/etc/udev/rules.d/"
 write_setup_file "$image/kardivo/preamble.stp"

@@ -320,6 +320,20 @@ TEST(VirtualReaderOptionsTest, TraceDumpAndNameAreTaken) {
   EXPECT_TRUE(options->trace);
   EXPECT_EQ(options->dump_file, "memory.bin");
   EXPECT_EQ(options->name, "Other device");
+  EXPECT_EQ(options->swipe, "");
+}
+
+TEST(VirtualReaderOptionsTest, SwipeTakesTheCardsCharacters) {
+  QCommandLineParser parser;
+  AddVirtualReaderOptions(parser);
+  ASSERT_TRUE(parser.parse({"kardivo-virtual-reader", "--swipe", ";4580=2512?"}));
+  QString error;
+  const std::optional<VirtualReaderOptions> options = VirtualReaderOptionsFrom(parser, &error);
+  ASSERT_TRUE(options) << error.toStdString();
+  EXPECT_EQ(options->swipe, ";4580=2512?");
+  ASSERT_TRUE(parser.parse({"kardivo-virtual-reader", "--swipe", ""}));
+  EXPECT_FALSE(VirtualReaderOptionsFrom(parser, &error));
+  EXPECT_EQ(error, "--swipe needs the card's Track 2 characters");
 }
 
 }  // namespace
