@@ -49,6 +49,11 @@ void SwipeListener::ReadEvents() {
   const auto count = static_cast<size_t>(got) / sizeof(input_event);
   for (size_t i = 0; i < count; ++i) {
     const input_event& event = events[i];
+    if (event.type == EV_SYN && event.code == SYN_DROPPED) {
+      notifier_->setEnabled(false);
+      failed_(QStringLiteral("the kernel dropped key events that were not read in time"));
+      return;
+    }
     if (event.type != EV_KEY) continue;
     if (event.value == kKeyDown) {
       collector_.Press(KeyNameOfEvdevCode(event.code));

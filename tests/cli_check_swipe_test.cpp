@@ -133,6 +133,18 @@ TEST_F(SwipeListenerTest, TheKeysUpToThePostamblesEndAreOneSwipe) {
   EXPECT_EQ(swipes.size(), 1) << "the F2 that began another swipe is no swipe of its own yet";
 }
 
+TEST_F(SwipeListenerTest, KeysTheKernelDroppedEndTheListening) {
+  QString failure;
+  SwipeListener listener(
+      fds[0], SwipeExpectation{}, [](const QList<SwipeKey>&) {},
+      [&](const QString& reason) { failure = reason; });
+  Tap(KEY_1);
+  const input_event dropped{{}, EV_SYN, SYN_DROPPED, 0};
+  ASSERT_EQ(write(fds[1], &dropped, sizeof dropped), static_cast<ssize_t>(sizeof dropped));
+  ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
+  EXPECT_EQ(failure, QStringLiteral("the kernel dropped key events that were not read in time"));
+}
+
 using CliCheckSwipeTest = StateFixture;
 
 TEST_F(CliCheckSwipeTest, RefusesWhatItCannotCheck) {

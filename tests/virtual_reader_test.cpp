@@ -249,8 +249,12 @@ TEST_F(VirtualReaderTest, ASwipeGoesToTheKernelAsInputReports) {
   VirtualReader reader(*device, core);
   QString error;
   ASSERT_TRUE(reader.Swipe(QStringLiteral("12345"), &error)) << error.toStdString();
+  EXPECT_FALSE(Written()) << "reports go one at a time";
   std::vector<KeyboardReport> sent;
-  while (const std::optional<uhid_event> event = Written()) {
+  while (reader.HasKeyReports()) {
+    ASSERT_TRUE(reader.SendNextKeyReport());
+    const std::optional<uhid_event> event = Written();
+    ASSERT_TRUE(event);
     ASSERT_EQ(event->type, UHID_INPUT2);
     ASSERT_EQ(event->u.input2.size, kKeyboardReportLength);
     KeyboardReport report{};
@@ -259,7 +263,7 @@ TEST_F(VirtualReaderTest, ASwipeGoesToTheKernelAsInputReports) {
   }
   EXPECT_EQ(KeysNotation(KeysOfReports(sent)), QStringLiteral("12345<Enter>"));
   EXPECT_FALSE(reader.Swipe(QStringLiteral("12a45"), &error));
-  EXPECT_FALSE(Written());
+  EXPECT_FALSE(reader.HasKeyReports());
 }
 
 TEST(UhidDeviceTest, AMissingDriverIsExplained) {

@@ -93,10 +93,14 @@ End Serve(UhidDevice& device, VirtualReader& reader, int signal_fd,
     pollfd files[] = {{device.fd(), POLLIN, 0},
                       {signal_fd, POLLIN, 0},
                       {control_open ? STDIN_FILENO : -1, POLLIN, 0}};
-    if (poll(files, 3, -1) < 0) {
+    const int ready =
+        poll(files, 3, reader.HasKeyReports() ? VirtualReader::kKeyReportIntervalMs : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return End::Failed;
     }
+    if (ready == 0 && !reader.SendNextKeyReport())
+      Say(QStringLiteral("the kernel did not take a key report"));
     if (files[2].revents != 0) control_open = ReadControl(STDIN_FILENO, control, reader);
     if (files[1].revents & POLLIN) {
       signalfd_siginfo info{};

@@ -6,7 +6,6 @@
 
 #include "core/hex_text.h"
 #include "protocol/reader_frame.h"
-#include "virtual_reader/reader_swipe.h"
 
 namespace {
 
@@ -91,13 +90,15 @@ bool VirtualReader::Swipe(const QString& track2, QString* error) {
   const std::optional<std::vector<KeyboardReport>> reports =
       SwipeReports(core_.Memory(), track2, error);
   if (!reports) return false;
-  for (const KeyboardReport& report : *reports) {
-    if (!device_.SendInput(report)) {
-      *error = QStringLiteral("the kernel did not take a key report");
-      return false;
-    }
-  }
+  key_reports_.insert(key_reports_.end(), reports->begin(), reports->end());
   return true;
+}
+
+bool VirtualReader::SendNextKeyReport() {
+  if (key_reports_.empty()) return true;
+  const KeyboardReport report = key_reports_.front();
+  key_reports_.pop_front();
+  return device_.SendInput(report);
 }
 
 void VirtualReader::Trace(const char* direction, const uint8_t* bytes, size_t length, bool done) {
