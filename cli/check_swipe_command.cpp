@@ -70,7 +70,7 @@ class CheckSwipeCommand : public Command {
   CheckSwipeCommand()
       : Command({QStringLiteral("check-swipe"),
                  QStringLiteral("[options]"),
-                 QStringLiteral("checks what the reader types for a card against a setup"),
+                 QStringLiteral("what the reader types for a card, checked against a setup"),
                  QStringLiteral(
                      "Waits for cards swiped on the reader and checks what it types against a "
                      "setup: the Track 2 preamble and postamble key by key, the card's data "

@@ -210,6 +210,9 @@ swipe_ends() {
 check "a swiping reader is plugged in" plug_in_swiping
 check "the reader has a keyboard event device" event_node
 check "the event device has the uaccess tag" tagged "$(event_node)"
+check "doctor names the reader's event device and that this user can read it" \
+  eval 'kardivo doctor --json >/tmp/detail 2>&1;
+    grep -qF "\"event_device\":{\"can_read\":true,\"node\":\"$(event_node)\"}" /tmp/detail'
 check "program FILE succeeds" program 0 /kardivo/preamble.stp
 check "check-swipe grabs the reader's event device" listen /kardivo/preamble.stp
 cat "$(event_node)" >/tmp/spy &
