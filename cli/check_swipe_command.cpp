@@ -78,7 +78,8 @@ class CheckSwipeCommand : public Command {
                      "characters as Track 2 characters), and what each part types on the "
                      "keyboard layout. While it listens, the reader's keyboard is kept from "
                      "every other program, so the card goes nowhere else. The card's "
-                     "characters are never shown unless --show-data is given."),
+                     "characters are never shown unless --show-data is given. Exits 0 when every "
+                     "swipe was as expected, 1 when one was not."),
                  {kExitOk, kExitFailure, kExitReaderNotFound, kExitSetupRejected,
                   kExitTransactionFailed},
                  QStringLiteral("Reading")}) {
