@@ -143,12 +143,18 @@ class CheckSwipeCommand : public Command {
     const ReaderEventDevice event_device = EventDeviceOfHidraw(hidraw, &error);
     if (event_device.path.isEmpty()) return Fail(kExitReaderNotFound, error);
     const int fd = OpenEventDevice(event_device, &error);
-    if (fd < 0) return Fail(kExitFailure, error);
+    // Status 2, as for a reader this user may not open.
+    if (fd < 0) return Fail(kExitReaderNotFound, error);
     const GrabbedDevice device(fd);
-    if (ioctl(device.fd(), EVIOCGRAB, 1) != 0)
+    if (ioctl(device.fd(), EVIOCGRAB, 1) != 0) {
+      const int reason = errno;
       return Fail(kExitFailure,
-                  QStringLiteral("cannot keep %1 from other programs: %2 (another program has it)")
-                      .arg(event_device.path, QString::fromLocal8Bit(strerror(errno))));
+                  QStringLiteral("cannot keep %1 from other programs: %2%3")
+                      .arg(event_device.path, QString::fromLocal8Bit(strerror(reason)),
+                           reason == EBUSY ? QStringLiteral(" (another program "
+                                                            "keeps it)")
+                                           : QString()));
+    }
     Output().Err(QStringLiteral("kardivo check-swipe: listening to %1, kept from other programs; "
                                 "swipe %2 card(s) on the reader")
                      .arg(event_device.path)

@@ -10,9 +10,6 @@
 
 class QSocketNotifier;
 
-// A pause this long after the last key ends a swipe that no postamble ended.
-inline constexpr int kSwipePauseMs = 500;
-
 // Turns the key events of an input event device (struct input_event, read from `fd`) into the
 // reader's keys and hands over each swipe: the keys up to the end of the expected postamble, or
 // up to a pause of kSwipePauseMs. Key repeats are not keys.

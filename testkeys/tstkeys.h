@@ -50,7 +50,6 @@ class TformTestKeys : public QWidget {
   // kSwipePauseMs.
   void SwipePauseEnded();
   const QTimer& SwipePause() const { return swipe_pause_; }
-  static constexpr int kSwipePauseMs = 500;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -62,6 +62,9 @@ struct SwipeCheck {
 SwipeCheck CheckSwipe(const SwipeExpectation& expectation, const QList<SwipeKey>& arrived,
                       const TypingLayout& layout, const TypingLayout& us);
 
+// A pause this long after the last key ends a swipe that no postamble ended.
+inline constexpr int kSwipePauseMs = 500;
+
 // Whether the keys so far make a whole swipe: data after the preamble, ended by the whole
 // postamble. With an empty postamble only a pause ends a swipe.
 bool SwipeComplete(const SwipeExpectation& expectation, const QList<SwipeKey>& arrived);
