@@ -15,10 +15,14 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "cli/byte_output.h"
 #include "cli/reader_event_device.h"
 #include "cli/swipe_listener.h"
+#include "cli/swipe_output.h"
+#include "keys/sequence_encoder.h"
 #include "tests/support/cli_in_process.h"
 #include "tests/support/state_fixture.h"
+#include "typing/typing_layout.h"
 
 namespace {
 
@@ -143,6 +147,31 @@ TEST_F(SwipeListenerTest, KeysTheKernelDroppedEndTheListening) {
   ASSERT_EQ(write(fds[1], &dropped, sizeof dropped), static_cast<ssize_t>(sizeof dropped));
   ASSERT_TRUE(WaitUntil([&] { return !failure.isEmpty(); }));
   EXPECT_EQ(failure, QStringLiteral("the kernel dropped key events that were not read in time"));
+}
+
+// The card's digits appear only with --show-data; the preamble and postamble always.
+TEST(SwipeOutput, TellsTheDataByItsLengthUnlessAskedToShowIt) {
+  const TypingLayout us(QStringLiteral("us"));
+  SwipeExpectation expectation;
+  expectation.preamble = QStringLiteral("<F2>");
+  expectation.postamble = QStringLiteral("<Tab>");
+  const SwipeCheck check = CheckSwipe(
+      expectation, KeysOfEncodedSequence(EncodeSequenceText(QStringLiteral("<F2>9876<Enter>"))), us,
+      us);
+  for (const bool show_data : {false, true}) {
+    SCOPED_TRACE(show_data);
+    const QString json = JsonLine(SwipeAsJson(check, show_data));
+    const QString text = SwipeAsText(1, check, show_data);
+    for (const QString& told : {json, text}) {
+      EXPECT_EQ(told.contains(QStringLiteral("9876")), show_data) << told.toStdString();
+      EXPECT_TRUE(told.contains(QStringLiteral("expected <Tab>, came <Enter>")))
+          << told.toStdString();
+    }
+    EXPECT_TRUE(json.contains(QStringLiteral("\"data\":{\"as_expected\":true,\"differences\":[],")))
+        << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"length\":4,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"matched\":false"))) << json.toStdString();
+  }
 }
 
 using CliCheckSwipeTest = StateFixture;
