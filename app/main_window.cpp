@@ -25,11 +25,13 @@
 #include "keyboard/byte_budget.h"
 #include "keyboard/typing_preview.h"
 #include "protocol/programming.h"
+#include "protocol/reader_image.h"
 #include "setup/settings_location.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 #include "testkeys/tstkeys.h"
 #include "typing/layout_choices.h"
+#include "typing/swipe_check.h"
 #include "ui_settings.h"
 
 TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Waits& waits,
@@ -54,9 +56,10 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this, *records_);
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
-  new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},
-                    {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble}, ui_->btnTypedLayout,
-                    DesktopLayout(), [this](const QString& problem) { user_.ShowError(problem); });
+  typing_preview_ = new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},
+                                      {ui_->lblTrack2Postamble, ui_->typesTrack2Postamble},
+                                      ui_->btnTypedLayout, DesktopLayout(),
+                                      [this](const QString& problem) { user_.ShowError(problem); });
   ConnectMenu();
   recent_files_ = std::make_unique<RecentFilesMenu>(*this, user_);
   new SetupFileDrop(*this);
@@ -193,6 +196,16 @@ void TfrmSettings::Test1Click() {
   if (!test_keys_) return;
   TformTestKeys* test_keys = test_keys_();
   sequence_editing_->SetTestKeys(test_keys);
+  // A swipe is checked against the setup the window shows, on the layout its preview shows.
+  test_keys->SetSwipeCheckSources(
+      [this] {
+        T_setup_data setup = records_->setup_data;
+        form_transfer_->FormToSetup(setup);
+        return ExpectationOfSetup(setup,
+                                  ShortStrToString(setup.sequences[kTrack2PreambleSlot].text),
+                                  ShortStrToString(setup.sequences[kTrack2PostambleSlot].text));
+      },
+      [this] { return typing_preview_->LayoutName(); });
   // Every opening starts empty, whatever the last one left.
   test_keys->btnClrClick();
   RunWhileShown(test_keys);

@@ -28,6 +28,7 @@ class UserInterface;
 class Waits;
 struct DecodedReaderMemory;
 class BatchWindow;
+class TypingPreview;
 
 // The main window: it owns every control of the setup and lives for the whole run.
 class TfrmSettings : public QMainWindow {
@@ -123,6 +124,7 @@ class TfrmSettings : public QMainWindow {
   std::unique_ptr<WindowSequenceTexts> sequence_texts_;
   std::unique_ptr<FormTransfer> form_transfer_;
   std::unique_ptr<SequenceEditing> sequence_editing_;
+  TypingPreview* typing_preview_ = nullptr;
   std::unique_ptr<RecentFilesMenu> recent_files_;
   bool placed_ = false;
   // The setup file that start-up could not load (absolute path): Save asks before replacing it,

@@ -1,11 +1,15 @@
+#include <unistd.h>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
 #include <cstring>
 
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "cli/reader_event_device.h"
 #include "core/system_text.h"
 #include "startup/reader_access.h"
 
@@ -17,6 +21,22 @@ QString YesNo(bool yes) { return yes ? QStringLiteral("yes") : QStringLiteral("n
 
 QJsonValue OptionalBool(const std::optional<bool>& value) {
   return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
+}
+
+// The reader's keyboard, which check-swipe listens to: the udev rule grants it as it does the
+// hidraw node.
+struct EventDeviceFacts {
+  QString node;
+  bool can_read = false;
+};
+
+std::optional<EventDeviceFacts> ReaderEventDeviceFacts(const AccessFacts& facts) {
+  if (!facts.reader || !facts.reader->exists) return std::nullopt;
+  QString error;
+  const ReaderEventDevice device = EventDeviceOfHidraw(facts.reader->node, &error);
+  if (device.path.isEmpty()) return std::nullopt;
+  return EventDeviceFacts{device.path,
+                          access(QFile::encodeName(device.path).constData(), R_OK) == 0};
 }
 
 QJsonObject FactsAsJson(const AccessFacts& facts, const AccessAdvice& advice) {
@@ -40,6 +60,9 @@ QJsonObject FactsAsJson(const AccessFacts& facts, const AccessAdvice& advice) {
         {"uaccess_tag", OptionalBool(r.uaccess_tag)},
     };
   }
+  QJsonValue event_device(QJsonValue::Null);
+  if (const std::optional<EventDeviceFacts> keyboard = ReaderEventDeviceFacts(facts))
+    event_device = QJsonObject{{"node", keyboard->node}, {"can_read", keyboard->can_read}};
   QJsonArray copies;
   for (const UdevRuleCopy& copy : facts.rule_copies)
     copies.append(
@@ -47,6 +70,7 @@ QJsonObject FactsAsJson(const AccessFacts& facts, const AccessAdvice& advice) {
   return {
       {"nodes", nodes},
       {"reader", reader},
+      {"event_device", event_device},
       {"udev_rule",
        QJsonObject{{"installed", !facts.rule_copies.empty()},
                    {"used", facts.rule_copies.empty() ? QJsonValue(QJsonValue::Null)
@@ -84,6 +108,11 @@ QString FactsAsText(const AccessFacts& facts, const AccessAdvice& advice) {
                                      : QStringLiteral("unknown (udev has no record of it)"));
     }
   }
+  if (const std::optional<EventDeviceFacts> keyboard = ReaderEventDeviceFacts(facts))
+    text += QStringLiteral(
+                "Reader's keyboard %1 (check-swipe listens there; the udev rule grants "
+                "it as it does the hidraw node):\n  this user can read it: %2\n")
+                .arg(keyboard->node, YesNo(keyboard->can_read));
   text += QStringLiteral("udev rule %1:\n").arg(kUdevRuleName);
   if (facts.rule_copies.empty()) text += QStringLiteral("  not installed\n");
   bool first = true;
@@ -110,7 +139,9 @@ class DoctorCommand : public Command {
                  QStringLiteral(
                      "Lists the hidraw nodes and tells which is the reader; for the reader, its "
                      "owner and mode, whether this user can open it and why not (the access list "
-                     "that udev's uaccess adds), whether the udev rule is installed and which copy "
+                     "that udev's uaccess adds), whether this user can read the reader's keyboard "
+                     "event device (for check-swipe), whether the udev rule is installed and which "
+                     "copy "
                      "udev uses, whether udevd runs and how device arrivals are heard of; then "
                      "the one thing to do."),
                  {kExitOk, kExitFailure, kExitReaderNotFound},

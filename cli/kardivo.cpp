@@ -1,5 +1,7 @@
 #include "cli/kardivo.h"
 
+#include <algorithm>
+
 #include "cli/cli_output.h"
 #include "cli/command.h"
 #include "cli/commands.h"
@@ -11,8 +13,13 @@ QString Usage(const std::vector<std::unique_ptr<Command>>& commands) {
   QString text = QStringLiteral(
       "Usage: kardivo COMMAND [options]\n"
       "Sets up the USB Kardivo III card reader from scripts.\n\nCommands:\n");
+  // The summaries line up after the longest name.
+  qsizetype width = 0;
+  for (const auto& command : commands) width = std::max(width, command->Spec().name.size() + 2);
   for (const auto& command : commands)
-    text += QStringLiteral("  %1%2\n").arg(command->Spec().name, -9).arg(command->Spec().summary);
+    text += QStringLiteral("  %1%2\n")
+                .arg(command->Spec().name, -static_cast<int>(width))
+                .arg(command->Spec().summary);
   text += QStringLiteral(
       "\nOptions:\n"
       "  -h, --help  Displays this help.\n"
@@ -56,6 +63,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
   commands.push_back(MakeVerifyCommand());
   commands.push_back(MakeDiffCommand());
   commands.push_back(MakeAuditCommand());
+  commands.push_back(MakeCheckSwipeCommand());
   return commands;
 }
 

@@ -26,6 +26,9 @@ class TypingPreview : public QObject {
                 const QString& desktop_layout, std::function<void(const QString&)> report_failure);
   ~TypingPreview() override;
 
+  // The layout chosen for the receiving computer.
+  const QString& LayoutName() const { return layout_name_; }
+
  private:
   void ChooseLayout(const QString& name, bool keep);
   void Update();

@@ -11,7 +11,7 @@ packages=(
   umockdev libumockdev-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
-  qemu-system-x86 busybox-static udev cpio xz-utils
+  qemu-system-x86 busybox-static udev cpio xz-utils xkb-data
   dpkg-dev file lintian desktop-file-utils appstream man-db xdg-utils libfile-mimeinfo-perl
 )
 

@@ -8,7 +8,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${BUILD_DIR:-$root/build}
 cache=${KARDIVO_VM_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/kardivo-vm}
 work=$build_dir/vm
-modules=(hid uhid hid-generic)  # in loading order: uhid and hid-generic need hid
+# Under the kernel's drivers/, in loading order: uhid and hid-generic need hid; evdev makes the
+# event devices of input devices (the reader's keyboard).
+modules=(hid/hid hid/uhid hid/hid-generic input/evdev)
 
 fail() {
   echo "VM test FAILED: $*" >&2
@@ -37,7 +39,7 @@ fetch_kernel() {
   (cd "$temp" && apt-get download -q -o APT::Sandbox::User="$(id -un)" "$kernel_package") ||
     fail "apt-get download $kernel_package failed"
   local wanted=('./boot/vmlinuz-*') module
-  for module in "${modules[@]}"; do wanted+=("./lib/modules/*/kernel/drivers/hid/$module.ko"); done
+  for module in "${modules[@]}"; do wanted+=("./lib/modules/*/kernel/drivers/$module.ko"); done
   dpkg-deb --fsys-tarfile "$temp"/*.deb | tar -x -C "$temp" --wildcards "${wanted[@]}" ||
     fail "$kernel_package lacks the kernel or one of the modules ${modules[*]}"
   local vmlinuz offset
@@ -47,7 +49,7 @@ fetch_kernel() {
   [ -n "$offset" ] || fail "no XZ payload in $vmlinuz"
   rm -rf "$cache"/linux-image-* && mkdir -p "$kernel_dir"
   for module in "${modules[@]}"; do
-    cp "$temp"/lib/modules/*/kernel/drivers/hid/"$module".ko "$kernel_dir/"
+    cp "$temp"/lib/modules/*/kernel/drivers/"$module".ko "$kernel_dir/"
   done
   # The ELF image comes last: its presence marks a complete cache.
   tail -c +$((offset + 1)) "$vmlinuz" >"$temp/payload.xz"
@@ -58,6 +60,10 @@ fetch_kernel() {
   rm -rf "$temp"
   echo "   kernel fetched in $((SECONDS - started)) s"
 }
+# A cache from before a module was added lacks it: fetched again.
+for module in "${modules[@]}"; do
+  [ -f "$kernel_dir/${module##*/}.ko" ] || rm -f "$kernel_dir/vmlinux"
+done
 [ -f "$kernel_dir/vmlinux" ] || fetch_kernel
 
 # A program into /usr/bin, and the libraries ldd names at their own paths (merged /usr).
@@ -94,11 +100,16 @@ for program in "$build_dir/cli/kardivo" "$build_dir/virtual_reader/kardivo-virtu
   copy_program "$program"
 done
 ln -s udevadm "$image/usr/bin/systemd-udevd" # one program, chosen by the name it is called by
-mkdir -p "$image/usr/lib/locale"
+mkdir -p "$image/usr/lib/locale" "$image/usr/share/X11"
 cp -r /usr/lib/locale/C.utf8 "$image/usr/lib/locale/"
+# The keyboard layouts that check-swipe types the keys on.
+cp -r /usr/share/X11/xkb "$image/usr/share/X11/"
 cp "$kernel_dir"/*.ko "$image/kardivo/modules/"
 cp "$root/scripts/70-kardivo-reader.rules" "$image/etc/udev/rules.d/"
 write_setup_file "$image/kardivo/preamble.stp"
+# The same setup with another postamble: <Tab>.
+cp "$image/kardivo/preamble.stp" "$image/kardivo/tab.stp"
+printf '\005<Tab>' | dd of="$image/kardivo/tab.stp" bs=1 seek=1297 conv=notrunc status=none
 install -m 0755 "$root/tests/vm/init.sh" "$image/init"
 # Uncompressed: the kernel unpacks it faster under TCG than a gzip one.
 (cd "$image" && find . | LC_ALL=C sort | cpio -o -H newc --quiet) >"$work/initramfs.cpio"

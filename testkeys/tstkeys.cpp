@@ -1,6 +1,7 @@
 #include "testkeys/tstkeys.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -13,6 +14,7 @@
 #include <cmath>
 
 #include "keyboard/key_names.h"
+#include "typing/typing_layout.h"
 #include "ui_tstkeys.h"
 
 namespace {
@@ -77,6 +79,14 @@ TformTestKeys::TformTestKeys(QWidget* parent)
   connect(ui_->btnClr, &QPushButton::clicked, this, &TformTestKeys::btnClrClick);
   connect(ui_->Memo1, &QPlainTextEdit::textChanged, this, &TformTestKeys::Memo1Change);
   ui_->btnExit->installEventFilter(this);
+  swipe_pause_.setSingleShot(true);
+  swipe_pause_.setInterval(kSwipePauseMs);
+  connect(&swipe_pause_, &QTimer::timeout, this, &TformTestKeys::SwipePauseEnded);
+  connect(ui_->cbCheckSwipe, &QCheckBox::toggled, this, [this] {
+    swipe_keys_.Clear();
+    swipe_pause_.stop();
+    ui_->lblSwipeCheck->clear();
+  });
 }
 
 TformTestKeys::~TformTestKeys() = default;
@@ -86,6 +96,43 @@ QPlainTextEdit* TformTestKeys::Memo1() const { return ui_->Memo1; }
 QPushButton* TformTestKeys::btnExit() const { return ui_->btnExit; }
 
 QPushButton* TformTestKeys::btnClr() const { return ui_->btnClr; }
+
+QCheckBox* TformTestKeys::cbCheckSwipe() const { return ui_->cbCheckSwipe; }
+
+QLabel* TformTestKeys::lblSwipeCheck() const { return ui_->lblSwipeCheck; }
+
+void TformTestKeys::SetSwipeCheckSources(ExpectationSource expectation, LayoutSource layout) {
+  expectation_ = std::move(expectation);
+  layout_ = std::move(layout);
+}
+
+void TformTestKeys::NoteSwipeKey(const QKeyEvent& event, bool pressed) {
+  if (!ui_->cbCheckSwipe->isChecked() || !expectation_ || event.isAutoRepeat()) return;
+  const QString name = PressedKeyName(event);
+  if (name.isEmpty()) return;
+  if (!pressed) {
+    swipe_keys_.Release(name);
+    return;
+  }
+  swipe_keys_.Press(name);
+  swipe_pause_.start();
+  if (SwipeComplete(expectation_(), swipe_keys_.Keys())) SwipePauseEnded();
+}
+
+void TformTestKeys::SwipePauseEnded() {
+  swipe_pause_.stop();
+  if (swipe_keys_.Keys().isEmpty() || !expectation_) return;
+  CheckSwipeSoFar();
+  swipe_keys_.Clear();
+}
+
+void TformTestKeys::CheckSwipeSoFar() {
+  const TypingLayout us(QStringLiteral("us"));
+  const TypingLayout layout(layout_ ? layout_() : QStringLiteral("us"));
+  const SwipeCheck check =
+      CheckSwipe(expectation_(), swipe_keys_.Keys(), layout.IsValid() ? layout : us, us);
+  ui_->lblSwipeCheck->setText(SwipeCheckLine(check));
+}
 
 void TformTestKeys::AppendToMemo(const QString& text) {
   ui_->Memo1->setPlainText((ui_->Memo1->toPlainText() + text).left(kMemoMaxLength));
@@ -115,8 +162,12 @@ bool TformTestKeys::eventFilter(QObject* watched, QEvent* event) {
     btnExitMouseDown();
     return true;
   }
-  if (watched == windowHandle() && event->type() == QEvent::KeyPress)
+  if (watched == windowHandle() && event->type() == QEvent::KeyPress) {
+    NoteSwipeKey(*static_cast<QKeyEvent*>(event), true);
     TestKeysKeyPress(*static_cast<QKeyEvent*>(event));
+  }
+  if (watched == windowHandle() && event->type() == QEvent::KeyRelease)
+    NoteSwipeKey(*static_cast<QKeyEvent*>(event), false);
   return QWidget::eventFilter(watched, event);
 }
 

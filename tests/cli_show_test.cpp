@@ -192,7 +192,8 @@ TEST(CliHelpTest, ListsTheCommandsAndTellsTheVersion) {
   const CliRun run = KardivoHere({"--help"});
   EXPECT_EQ(run.exit_code, 0);
   for (const char* command :
-       {"show", "encode", "image", "list", "program", "read", "verify", "diff", "audit"})
+       {"show", "encode", "image", "list", "program", "read", "verify", "diff", "audit",
+        "check-swipe"})
     EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
   const CliRun version = KardivoHere({"--version"});
   EXPECT_EQ(version.exit_code, 0);
@@ -211,6 +212,7 @@ TEST(CliHelpTest, EachCommandsHelpNamesItAndItsExitStatuses) {
       {"program", "Usage: kardivo program [options] [FILE.stp]\n"},
       {"read", "Usage: kardivo read [options]\n"},
       {"verify", "Usage: kardivo verify [options] [FILE.stp]\n"},
+      {"check-swipe", "Usage: kardivo check-swipe [options]\n"},
   };
   for (const auto& [command, usage] : usages) {
     SCOPED_TRACE(command);

@@ -434,7 +434,14 @@ TEST(StatusForm, DrawsASingleFixedFrameAroundItsClientArea) {
 TEST(TestKeysForm, HasAReadOnlyMemoAndTwoButtonsThatTakeNoFocus) {
   TformTestKeys test_keys;
   EXPECT_EQ(test_keys.windowTitle(), "Test Keys");
-  EXPECT_EQ(test_keys.size(), QSize(568, 349));
+  // The swipe check's switch and result line sit below the memo and the buttons, which keep their
+  // places: the window is taller by their row.
+  EXPECT_EQ(test_keys.size(), QSize(568, 413));
+  EXPECT_FALSE(test_keys.cbCheckSwipe()->isChecked()) << "the check is off at first";
+  EXPECT_EQ(test_keys.cbCheckSwipe()->text(), "Check against the setup");
+  EXPECT_EQ(test_keys.cbCheckSwipe()->focusPolicy(), Qt::NoFocus) << "keys stay with the window";
+  EXPECT_GE(test_keys.cbCheckSwipe()->y(), 304 + 33);
+  EXPECT_EQ(test_keys.lblSwipeCheck()->text(), "");
   EXPECT_FALSE(test_keys.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(test_keys.windowFlags() & Qt::WindowSystemMenuHint);
 

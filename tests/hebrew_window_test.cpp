@@ -49,6 +49,7 @@
 #include "tests/support/recording_waits.h"
 #include "tests/support/rendered_text.h"
 #include "tests/support/when_shown.h"
+#include "typing/swipe_check.h"
 
 namespace {
 
@@ -657,6 +658,34 @@ TEST(LanguageTest, CommandLineTakesHebrewOrEnglish) {
   }
   EXPECT_TRUE(ParseSetupCommandLine({"kardivo-setup", "--lang=fr"})
                   .text.contains("unknown language 'fr' (he or en)"));
+}
+
+}  // namespace
+
+namespace {
+
+// The result line of a swipe check reads right to left, with the keys kept as typed.
+TEST_F(HebrewWindowTest, ASwipeChecksResultReadsRightToLeftWithTheKeysAsTyped) {
+  Start();
+  TformTestKeys& test_keys = *windows->formTestKeys;
+  test_keys.SetSwipeCheckSources(
+      [] {
+        SwipeExpectation expectation;
+        expectation.preamble = QStringLiteral("<F2>");
+        expectation.postamble = QStringLiteral("<Enter>");
+        return expectation;
+      },
+      [] { return QStringLiteral("us"); });
+  test_keys.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&test_keys));
+  test_keys.cbCheckSwipe()->click();
+  EXPECT_EQ(test_keys.cbCheckSwipe()->text(), u"בדיקה מול ההגדרה"_qs);
+  QTest::keyClick(test_keys.windowHandle(), Qt::Key_F2);
+  QTest::keyClick(test_keys.windowHandle(), Qt::Key_4, Qt::NoModifier);
+  test_keys.SwipePauseEnded();
+  EXPECT_TRUE(test_keys.lblSwipeCheck()->isRightToLeft());
+  EXPECT_EQ(test_keys.lblSwipeCheck()->text(),
+            u"✔ פריאמבל   ✔ נתונים   ✘ פוסטאמבל: צפוי \u2068<Enter>\u2069, לא הגיע דבר"_qs);
 }
 
 }  // namespace

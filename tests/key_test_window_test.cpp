@@ -195,3 +195,63 @@ TEST_F(KeyTestWindowTest, AllTwentyLinesTheMemoKeepsShowAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys fed as the capture receives them from a reader: a card of twelve digits between the
+// preamble and the postamble.
+void SwipeCard(const std::function<void(const KeyStroke&)>& type, bool with_enter) {
+  type({Qt::Key_F2, ""});
+  for (const char digit : QByteArray("458012345678"))
+    type({static_cast<Qt::Key>(Qt::Key_0 + (digit - '0')), QString(QChar::fromLatin1(digit))});
+  if (with_enter) type({Qt::Key_Return, "\r"});
+}
+
+TEST_F(KeyTestWindowTest, TheSwitchChecksEachSwipeAgainstTheSetupAndTheMemoStaysAsItWas) {
+  Controls().lblTrack2Preamble->SetSequence("<F2>");
+  Controls().lblTrack2Postamble->SetSequence("<Enter>");
+  Controls().seMinChars->setValue(10);
+  WhileTestWindowShows([&] {
+    const auto type = [&](const KeyStroke& stroke) { Type(stroke); };
+    EXPECT_FALSE(TestKeys().cbCheckSwipe()->isChecked()) << "off by default";
+    SwipeCard(type, true);
+    EXPECT_EQ(TestKeys().lblSwipeCheck()->text(), "") << "nothing is checked while it is off";
+
+    TestKeys().cbCheckSwipe()->click();
+    TestKeys().btnClrClick();
+    SwipeCard(type, true);
+    EXPECT_EQ(TestKeys().lblSwipeCheck()->text(), u"✔ Preamble   ✔ Data   ✔ Postamble"_qs)
+        << "the postamble ended the swipe";
+    EXPECT_FALSE(TestKeys().SwipePause().isActive());
+    EXPECT_EQ(MemoText(), "<F2>458012345678<Enter>\n");
+
+    SwipeCard(type, false);
+    ASSERT_TRUE(TestKeys().SwipePause().isActive()) << "a swipe without its postamble waits";
+    EXPECT_EQ(TestKeys().SwipePause().interval(), 500);
+    TestKeys().SwipePauseEnded();
+    EXPECT_EQ(TestKeys().lblSwipeCheck()->text(),
+              u"✔ Preamble   ✔ Data   ✘ Postamble: expected <Enter>, nothing came"_qs);
+
+    Type({Qt::Key_F3, ""});
+    Type({Qt::Key_1, "1"});
+    Type({Qt::Key_Return, "\r"});
+    EXPECT_EQ(TestKeys().lblSwipeCheck()->text(),
+              u"✘ Preamble: expected <F2>, came <F3>   ✘ Data: 1 characters came, at least 10 "
+              u"expected   ✔ Postamble"_qs);
+    EXPECT_EQ(MemoText(), "<F2>458012345678<Enter>\n<F2>458012345678<F3>1<Enter>\n");
+  });
+}
+
+TEST_F(KeyTestWindowTest, AShiftedKeyIsCheckedWithItsShift) {
+  Controls().lblTrack2Preamble->SetSequence("A");
+  Controls().lblTrack2Postamble->SetSequence("<Tab>");
+  WhileTestWindowShows([&] {
+    TestKeys().cbCheckSwipe()->click();
+    Type({Qt::Key_A, "A", Qt::ShiftModifier});
+    Type({Qt::Key_4, "4"});
+    Type({Qt::Key_Tab, "\t"});
+    EXPECT_EQ(TestKeys().lblSwipeCheck()->text(), u"✔ Preamble   ✔ Data   ✔ Postamble"_qs);
+  });
+}
+
+}  // namespace

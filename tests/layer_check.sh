@@ -22,7 +22,7 @@ keyboard: core setup keys typing
 testkeys: core setup keys typing keyboard
 app: core setup keys typing device protocol backends/emulated startup keyboard testkeys cli/batch_worker.h cli/batch_setup.h cli/worker_budget.h
 cli: core setup keys typing device protocol backends/emulated startup
-virtual_reader: core setup backends/emulated protocol/reader_frame.h
+virtual_reader: core setup backends/emulated protocol/reader_frame.h protocol/reader_memory_layout.h
 '
 # The layers without windows: Qt Core is the only Qt module they may use.
 non_window='core setup keys typing device protocol backends/hidraw backends/emulated startup cli virtual_reader'

@@ -10,7 +10,7 @@ trap 'rm -rf "$scratch"' EXIT
 ts="$root/translations/kardivo-setup_he.ts"
 cp "$ts" "$scratch/he.ts"
 cd "$root"
-"$lupdate" -locations none app keyboard keys testkeys core device protocol backends startup setup forms -ts "$scratch/he.ts" 2>/dev/null |
+"$lupdate" -locations none app keyboard keys typing testkeys core device protocol backends startup setup forms -ts "$scratch/he.ts" 2>/dev/null |
   tail -n 1
 if grep -q 'type="unfinished"' "$scratch/he.ts"; then
   echo "unfinished strings in $ts:"

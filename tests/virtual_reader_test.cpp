@@ -10,7 +10,12 @@
 #include <vector>
 
 #include "backends/hidraw/report_descriptor.h"
+#include "protocol/reader_image.h"
 #include "tests/support/qt_printers.h"
+#include "typing/swipe_check.h"
+#include "typing/swipe_keys.h"
+#include "typing/typing_layout.h"
+#include "virtual_reader/reader_swipe.h"
 #include "virtual_reader/uhid_device.h"
 #include "virtual_reader/virtual_reader_options.h"
 
@@ -152,6 +157,115 @@ TEST_F(VirtualReaderTest, AnUnplugFaultTakesTheFrameAndTheDeviceGoesWithTheNextR
   EXPECT_FALSE(device->IsCreated());
 }
 
+// The memory a run with this setup writes: Track 2 on, the limits and window given.
+T_reader_image Memory(const char* preamble, const char* postamble, int from_pos = 1,
+                      int chars_to_send = 37, bool checksum = false) {
+  T_setup_data setup{};
+  setup.track2 = 1;
+  setup.min_chars = 5;
+  setup.max_chars = 37;
+  setup.from_pos = static_cast<uint8_t>(from_pos);
+  setup.chars_to_send = static_cast<uint8_t>(chars_to_send);
+  setup.checksum = checksum ? 1 : 0;
+  const BuiltReaderImage built =
+      BuildReaderImage(setup, 0, QString::fromUtf8(preamble), QString::fromUtf8(postamble));
+  EXPECT_TRUE(built.outcome.Succeeded());
+  return built.reader_image;
+}
+
+// The keys a keyboard driver makes of the reports: what went down and came up between two.
+QList<SwipeKey> KeysOfReports(const std::vector<KeyboardReport>& reports) {
+  static const char* const kModifierNames[] = {"Ctrl", "Shift", "Alt"};
+  SwipeKeyCollector collector;
+  KeyboardReport before{};
+  for (const KeyboardReport& report : reports) {
+    for (int bit = 0; bit < 3; ++bit) {
+      const bool was = (before[0] >> bit & 1) != 0;
+      const bool is = (report[0] >> bit & 1) != 0;
+      if (is && !was) collector.Press(QString::fromLatin1(kModifierNames[bit]));
+      if (was && !is) collector.Release(QString::fromLatin1(kModifierNames[bit]));
+    }
+    if (report[2] != 0 && report[2] != before[2]) collector.Press(KeyNameOfUsage(report[2]));
+    if (before[2] != 0 && report[2] != before[2]) collector.Release(KeyNameOfUsage(before[2]));
+    before = report;
+  }
+  return collector.Keys();
+}
+
+QString TypedBySwipe(const T_reader_image& memory, const char* track2) {
+  QString error;
+  const std::optional<std::vector<KeyboardReport>> reports =
+      SwipeReports(memory, QString::fromLatin1(track2), &error);
+  if (!reports) return QStringLiteral("refused: ") + error;
+  return KeysNotation(KeysOfReports(*reports));
+}
+
+TEST(ReaderSwipeTest, TypesThePreambleTheCardsWindowAndThePostamble) {
+  EXPECT_EQ(TypedBySwipe(Memory("<F2>ID:", "<Tab><Enter>"), ";4580123456789012=2512?"),
+            QStringLiteral("<F2>ID:4580123456789012=2512<Tab><Enter>"));
+  EXPECT_EQ(TypedBySwipe(Memory("", "<Enter>", 3, 4), "4580123456"), QStringLiteral("8012<Enter>"));
+  // The checksum character: the 4-bit values XORed, 1^2^3^4^5 = 1.
+  EXPECT_EQ(TypedBySwipe(Memory("", "", 1, 37, true), "12345"), QStringLiteral("123451"));
+  EXPECT_EQ(TypedBySwipe(Memory("<F2>", "<Enter>"), "1234"), QString()) << "shorter than 5";
+  EXPECT_EQ(TypedBySwipe(Memory("", ""), "12345A"),
+            QStringLiteral("refused: \"A\" is not a Track 2 character (0 to 9, : ; < = > ?)"));
+}
+
+TEST(ReaderSwipeTest, EachKeyIsPressedThenReleasedAndModifiersGoWithTheirKey) {
+  QString error;
+  const std::optional<std::vector<KeyboardReport>> reports =
+      SwipeReports(Memory("A<Ctrl>", ""), QStringLiteral("12345"), &error);
+  ASSERT_TRUE(reports);
+  ASSERT_EQ(reports->size(), 14u);
+  EXPECT_EQ(reports->at(0), (KeyboardReport{0x02, 0, 0x04, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(reports->at(1), KeyboardReport{});
+  EXPECT_EQ(reports->at(2), (KeyboardReport{0x01, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(reports->at(4), (KeyboardReport{0, 0, 0x1E, 0, 0, 0, 0, 0}));
+}
+
+// The check knows nothing of the model beyond its loose rules: what the model types passes it.
+TEST(ReaderSwipeTest, ASwipeOfTheModelPassesTheCheckOfItsSetup) {
+  const TypingLayout us(QStringLiteral("us"));
+  QString error;
+  const T_reader_image memory = Memory("<F2>", "<Enter>", 2, 16, true);
+  const std::optional<std::vector<KeyboardReport>> reports =
+      SwipeReports(memory, QStringLiteral(";4580123456789012=2512?"), &error);
+  ASSERT_TRUE(reports);
+  SwipeExpectation expectation;
+  expectation.preamble = QStringLiteral("<F2>");
+  expectation.postamble = QStringLiteral("<Enter>");
+  expectation.min_chars = 5;
+  expectation.from_pos = 2;
+  expectation.chars_to_send = 16;
+  expectation.checksum = true;
+  const SwipeCheck check = CheckSwipe(expectation, KeysOfReports(*reports), us, us);
+  EXPECT_TRUE(check.Matched()) << SwipeCheckLine(check).toStdString();
+  EXPECT_EQ(check.Part(SwipePart::kData).arrived.size(), 17);
+}
+
+TEST_F(VirtualReaderTest, ASwipeGoesToTheKernelAsInputReports) {
+  EmulatedReaderCore core({});
+  core.SetMemory(Memory("", "<Enter>"));
+  VirtualReader reader(*device, core);
+  QString error;
+  ASSERT_TRUE(reader.Swipe(QStringLiteral("12345"), &error)) << error.toStdString();
+  EXPECT_FALSE(Written()) << "reports go one at a time";
+  std::vector<KeyboardReport> sent;
+  while (reader.HasKeyReports()) {
+    ASSERT_TRUE(reader.SendNextKeyReport());
+    const std::optional<uhid_event> event = Written();
+    ASSERT_TRUE(event);
+    ASSERT_EQ(event->type, UHID_INPUT2);
+    ASSERT_EQ(event->u.input2.size, kKeyboardReportLength);
+    KeyboardReport report{};
+    std::memcpy(report.data(), event->u.input2.data, report.size());
+    sent.push_back(report);
+  }
+  EXPECT_EQ(KeysNotation(KeysOfReports(sent)), QStringLiteral("12345<Enter>"));
+  EXPECT_FALSE(reader.Swipe(QStringLiteral("12a45"), &error));
+  EXPECT_FALSE(reader.HasKeyReports());
+}
+
 TEST(UhidDeviceTest, AMissingDriverIsExplained) {
   QString error;
   EXPECT_EQ(UhidDevice::Open("/nonexistent/uhid", &error), nullptr);
@@ -210,6 +324,20 @@ TEST(VirtualReaderOptionsTest, TraceDumpAndNameAreTaken) {
   EXPECT_TRUE(options->trace);
   EXPECT_EQ(options->dump_file, "memory.bin");
   EXPECT_EQ(options->name, "Other device");
+  EXPECT_EQ(options->swipe, "");
+}
+
+TEST(VirtualReaderOptionsTest, SwipeTakesTheCardsCharacters) {
+  QCommandLineParser parser;
+  AddVirtualReaderOptions(parser);
+  ASSERT_TRUE(parser.parse({"kardivo-virtual-reader", "--swipe", ";4580=2512?"}));
+  QString error;
+  const std::optional<VirtualReaderOptions> options = VirtualReaderOptionsFrom(parser, &error);
+  ASSERT_TRUE(options) << error.toStdString();
+  EXPECT_EQ(options->swipe, ";4580=2512?");
+  ASSERT_TRUE(parser.parse({"kardivo-virtual-reader", "--swipe", ""}));
+  EXPECT_FALSE(VirtualReaderOptionsFrom(parser, &error));
+  EXPECT_EQ(error, "--swipe needs the card's Track 2 characters");
 }
 
 }  // namespace

@@ -645,6 +645,73 @@
     </message>
 </context>
 <context>
+    <name>SwipeCheck</name>
+    <message>
+        <source>%1 of its characters type otherwise on %2 than on the US layout</source>
+        <translation>%1 מהתווים מקלידים בפריסה %2 משהו אחר מאשר בפריסת US</translation>
+    </message>
+    <message>
+        <source>types %1 on %2 where the setup expects %3</source>
+        <translation>מקליד %1 בפריסה %2 כשההגדרה מצפה ל־%3</translation>
+    </message>
+    <message>
+        <source>checked key by key</source>
+        <translation>נבדק מקש אחר מקש</translation>
+    </message>
+    <message>
+        <source>expected %1, nothing came</source>
+        <translation>צפוי %1, לא הגיע דבר</translation>
+    </message>
+    <message>
+        <source>expected nothing, came %1</source>
+        <translation>לא צפוי דבר, הגיע %1</translation>
+    </message>
+    <message>
+        <source>expected %1, came %2</source>
+        <translation>צפוי %1, הגיע %2</translation>
+    </message>
+    <message>
+        <source>checked loosely, as the reader&apos;s firmware decides what it sends of the card: %1 to %2 Track 2 characters</source>
+        <translation>נבדק באופן כללי, כי קושחת הקורא קובעת מה היא שולחת מהכרטיס: %1 עד %2 תווי מסלול 2</translation>
+    </message>
+    <message>
+        <source>no card data came</source>
+        <translation>לא הגיעו נתוני כרטיס</translation>
+    </message>
+    <message>
+        <source>%1 characters came, at least %2 expected</source>
+        <translation>הגיעו %1 תווים, צפויים לפחות %2</translation>
+    </message>
+    <message>
+        <source>%1 characters came, at most %2 expected</source>
+        <translation>הגיעו %1 תווים, צפויים לכל היותר %2</translation>
+    </message>
+    <message>
+        <source>%1 of them not Track 2 characters</source>
+        <translation>%1 מהם אינם תווי מסלול 2</translation>
+    </message>
+    <message>
+        <source>Preamble</source>
+        <translation>פריאמבל</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>נתונים</translation>
+    </message>
+    <message>
+        <source>Postamble</source>
+        <translation>פוסטאמבל</translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
     <name>TStatusForm</name>
     <message>
         <source>Programming Orvel USB Kardivo III.  Please wait until completed...</source>
@@ -664,6 +731,10 @@
     <message>
         <source>Clear</source>
         <translation>נקה</translation>
+    </message>
+    <message>
+        <source>Check against the setup</source>
+        <translation>בדיקה מול ההגדרה</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,8 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -51,16 +53,50 @@ int OpenSignalFile() {
   return signalfd(-1, &handled, SFD_CLOEXEC);
 }
 
+void Swipe(VirtualReader& reader, const QString& track2) {
+  QString error;
+  if (!reader.Swipe(track2, &error)) Say(QStringLiteral("no swipe: %1").arg(error));
+}
+
+// Lines of the control input: "swipe TRACK2DATA" types a card; anything else is told and
+// skipped. False once the input has ended.
+bool ReadControl(int fd, QByteArray& pending, VirtualReader& reader) {
+  char buffer[256];
+  const ssize_t got = read(fd, buffer, sizeof buffer);
+  if (got <= 0) return got < 0 && errno == EINTR;
+  pending.append(buffer, got);
+  for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+    const QString line = QString::fromUtf8(pending.left(end)).trimmed();
+    pending.remove(0, end + 1);
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() == 2 && words[0] == QStringLiteral("swipe"))
+      Swipe(reader, words[1]);
+    else if (!line.isEmpty())
+      Say(QStringLiteral("unknown control line (try \"swipe TRACK2DATA\")"));
+  }
+  return true;
+}
+
 enum class End { Signalled, Unplugged, Failed };
 
 End Serve(UhidDevice& device, VirtualReader& reader, int signal_fd,
           const VirtualReaderOptions& options, const EmulatedReaderCore& core) {
+  QString pending_swipe = options.swipe;
+  QByteArray control;
+  bool control_open = true;
   for (;;) {
-    pollfd files[] = {{device.fd(), POLLIN, 0}, {signal_fd, POLLIN, 0}};
-    if (poll(files, 2, -1) < 0) {
+    pollfd files[] = {{device.fd(), POLLIN, 0},
+                      {signal_fd, POLLIN, 0},
+                      {control_open ? STDIN_FILENO : -1, POLLIN, 0}};
+    const int ready =
+        poll(files, 3, reader.HasKeyReports() ? VirtualReader::kKeyReportIntervalMs : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       return End::Failed;
     }
+    if (ready == 0 && !reader.SendNextKeyReport())
+      Say(QStringLiteral("the kernel did not take a key report"));
+    if (files[2].revents != 0) control_open = ReadControl(STDIN_FILENO, control, reader);
     if (files[1].revents & POLLIN) {
       signalfd_siginfo info{};
       if (read(signal_fd, &info, sizeof info) != static_cast<ssize_t>(sizeof info))
@@ -75,6 +111,11 @@ End Serve(UhidDevice& device, VirtualReader& reader, int signal_fd,
       const std::optional<uhid_event> event = device.ReadEvent();
       if (!event || !reader.Handle(*event)) return End::Failed;
       if (reader.Unplugged()) return End::Unplugged;
+      // The kernel opens the device when a first program listens to it.
+      if (event->type == UHID_OPEN && !pending_swipe.isEmpty()) {
+        Swipe(reader, pending_swipe);
+        pending_swipe.clear();
+      }
     }
   }
 }

@@ -106,3 +106,13 @@ bool UhidDevice::ReplyToSetReport(uint32_t id, bool done) {
   event.u.set_report_reply.err = done ? 0 : kReportFailed;
   return Write(event);
 }
+
+bool UhidDevice::SendInput(std::span<const uint8_t> report) {
+  uhid_event event{};
+  event.type = UHID_INPUT2;
+  uhid_input2_req& input = event.u.input2;
+  if (report.size() > sizeof input.data) return false;
+  input.size = static_cast<uint16_t>(report.size());
+  std::copy(report.begin(), report.end(), input.data);
+  return Write(event);
+}

@@ -33,6 +33,8 @@ class UhidDevice {
   std::optional<uhid_event> ReadEvent();
   bool ReplyToGetReport(uint32_t id, std::span<const uint8_t> report, bool done);
   bool ReplyToSetReport(uint32_t id, bool done);
+  // Hands the kernel an input report, as the device would send it on its interrupt endpoint.
+  bool SendInput(std::span<const uint8_t> report);
 
  private:
   bool Write(const uhid_event& event);

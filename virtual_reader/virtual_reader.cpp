@@ -20,6 +20,28 @@ constexpr uint8_t kDescriptor[] = {
     0x09, 0x02,        //   Usage (2)
     0xB1, 0x02,        //   Feature (Data, Var, Abs)
     0xC0,              // End Collection
+    // The keyboard that types the card: a boot keyboard's input report, no output report.
+    0x05, 0x01,        // Usage Page (Generic Desktop)
+    0x09, 0x06,        // Usage (Keyboard)
+    0xA1, 0x01,        // Collection (Application)
+    0x05, 0x07,        //   Usage Page (Keyboard)
+    0x19, 0xE0,        //   Usage Minimum (Left Control)
+    0x29, 0xE7,        //   Usage Maximum (Right GUI)
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x25, 0x01,        //   Logical Maximum (1)
+    0x75, 0x01,        //   Report Size (1)
+    0x95, 0x08,        //   Report Count (8)
+    0x81, 0x02,        //   Input (Data, Var, Abs): the modifiers
+    0x75, 0x08,        //   Report Size (8)
+    0x95, 0x01,        //   Report Count (1)
+    0x81, 0x01,        //   Input (Const): reserved
+    0x15, 0x00,        //   Logical Minimum (0)
+    0x26, 0xFF, 0x00,  //   Logical Maximum (255)
+    0x19, 0x00,        //   Usage Minimum (0)
+    0x2A, 0xFF, 0x00,  //   Usage Maximum (255)
+    0x95, 0x06,        //   Report Count (6)
+    0x81, 0x00,        //   Input (Data, Array): the keys down
+    0xC0,              // End Collection
 };
 
 }  // namespace
@@ -62,6 +84,21 @@ bool VirtualReader::AnswerGetReport(const uhid_get_report_req& request) {
       request.rtype == UHID_FEATURE_REPORT && core_.GetFeature(report.data(), kReaderReportLength);
   Trace("get", report.data(), report.size(), done);
   return device_.ReplyToGetReport(request.id, report, done);
+}
+
+bool VirtualReader::Swipe(const QString& track2, QString* error) {
+  const std::optional<std::vector<KeyboardReport>> reports =
+      SwipeReports(core_.Memory(), track2, error);
+  if (!reports) return false;
+  key_reports_.insert(key_reports_.end(), reports->begin(), reports->end());
+  return true;
+}
+
+bool VirtualReader::SendNextKeyReport() {
+  if (key_reports_.empty()) return true;
+  const KeyboardReport report = key_reports_.front();
+  key_reports_.pop_front();
+  return device_.SendInput(report);
 }
 
 void VirtualReader::Trace(const char* direction, const uint8_t* bytes, size_t length, bool done) {

@@ -11,6 +11,7 @@ const QString kUnplugAfter = QStringLiteral("unplug-after");
 const QString kTrace = QStringLiteral("trace");
 const QString kDump = QStringLiteral("dump");
 const QString kName = QStringLiteral("name");
+const QString kSwipe = QStringLiteral("swipe");
 
 std::optional<int> PlainNumber(const QString& text) {
   static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
@@ -39,6 +40,11 @@ void AddVirtualReaderOptions(QCommandLineParser& parser) {
                                    "makes a device that is not the reader.")
                         .arg(DefaultVirtualReaderName()),
                     QStringLiteral("TEXT")});
+  parser.addOption({kSwipe,
+                    QStringLiteral("Type a card with these Track 2 characters once the keyboard is "
+                                   "opened. A line \"swipe TRACK2DATA\" on standard input types "
+                                   "one at any time."),
+                    QStringLiteral("TRACK2DATA")});
 }
 
 std::optional<VirtualReaderOptions> VirtualReaderOptionsFrom(const QCommandLineParser& parser,
@@ -72,6 +78,11 @@ std::optional<VirtualReaderOptions> VirtualReaderOptionsFrom(const QCommandLineP
   options.name = parser.isSet(kName) ? parser.value(kName) : DefaultVirtualReaderName();
   if (options.name.isEmpty()) {
     *error = QStringLiteral("--name needs a product name");
+    return std::nullopt;
+  }
+  options.swipe = parser.value(kSwipe);
+  if (parser.isSet(kSwipe) && options.swipe.isEmpty()) {
+    *error = QStringLiteral("--swipe needs the card's Track 2 characters");
     return std::nullopt;
   }
   return options;

@@ -12,6 +12,8 @@ struct VirtualReaderOptions {
   bool trace = false;
   QString dump_file;  // empty: no dump
   QString name;
+  // --swipe: a card typed once someone listens to the keyboard; empty: none.
+  QString swipe;
 };
 
 void AddVirtualReaderOptions(QCommandLineParser& parser);

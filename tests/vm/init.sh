@@ -41,7 +41,7 @@ wait_for() {
   done
 }
 
-for module in hid uhid hid-generic; do
+for module in hid uhid hid-generic evdev; do
   insmod /kardivo/modules/$module.ko || echo "# insmod $module failed"
 done
 check "systemd-udevd starts" systemd-udevd --daemon
@@ -173,6 +173,67 @@ check "kardivo list shows the other device, not as the reader" \
 check "program --device with the other device fails with exit 2" \
   program 2 --fixed 4 --device "$(node_of "$other_name")"
 kill "$other_pid"
+unplug
+
+echo "# a swipe checked against the setup, on the reader's own keyboard"
+mkfifo /tmp/control
+# Plugs in a reader that takes swipes on its control input, written through descriptor 3.
+plug_in_swiping() {
+  kardivo-virtual-reader --trace --dump /tmp/memory.bin </tmp/control >/tmp/reader.trace &
+  reader_pid=$!
+  exec 3>/tmp/control
+  wait_for 30 has_node "$reader_name" && udevadm settle --timeout=30
+}
+event_node() {
+  node=$(node_of "$reader_name") || return 1
+  for event in /sys/class/hidraw/${node##*/}/device/input/input*/event*; do
+    [ -c "/dev/input/${event##*/}" ] && echo "/dev/input/${event##*/}" && return 0
+  done
+  return 1
+}
+card=";4580123456789012=2512?"
+# Starts kardivo check-swipe against a setup file, in the background, and waits until it listens.
+listen() {
+  kardivo check-swipe --expect "$1" --layout us --json >/tmp/swipe.json 2>/tmp/swipe.err &
+  swipe_pid=$!
+  wait_for 30 grep -q "listening to" /tmp/swipe.err || { cp /tmp/swipe.err /tmp/detail; return 1; }
+}
+# Swipes the card; the status check-swipe ended with must be the one given.
+swipe_ends() {
+  echo "swipe $card" >&3
+  wait_for 30 is_gone "$swipe_pid" || return 1
+  wait "$swipe_pid"
+  status=$?
+  cat /tmp/swipe.json /tmp/swipe.err >/tmp/detail
+  [ "$status" -eq "$1" ]
+}
+check "a swiping reader is plugged in" plug_in_swiping
+check "the reader has a keyboard event device" event_node
+check "the event device has the uaccess tag" tagged "$(event_node)"
+check "doctor names the reader's event device and that this user can read it" \
+  eval 'kardivo doctor --json >/tmp/detail 2>&1;
+    grep -qF "\"event_device\":{\"can_read\":true,\"node\":\"$(event_node)\"}" /tmp/detail'
+check "program FILE succeeds" program 0 /kardivo/preamble.stp
+check "check-swipe grabs the reader's event device" listen /kardivo/preamble.stp
+cat "$(event_node)" >/tmp/spy &
+spy_pid=$!
+check "the swipe passes (exit 0)" swipe_ends 0
+check "its JSON says so, with the data's length and not its digits" \
+  eval 'grep -q "\"matched\":true" /tmp/swipe.json && grep -q "\"length\":21" /tmp/swipe.json &&
+    ! grep -q 4580123456789012 /tmp/swipe.json'
+check "another reader of the event device saw nothing while it was grabbed" [ ! -s /tmp/spy ]
+echo "swipe $card" >&3
+check "without the grab it sees the swipe" wait_for 10 test -s /tmp/spy
+kill "$spy_pid"
+check "program a setup with another postamble" program 0 /kardivo/tab.stp
+check "check-swipe listens again" listen /kardivo/preamble.stp
+check "the same swipe fails (exit 1)" swipe_ends 1
+check "naming the postamble" \
+  eval 'grep -q "\"postamble\":{\"as_expected\":false,\"differences\":\[\"expected <Enter>, came <Tab>\"\]" /tmp/swipe.json'
+check "check-swipe --reader passes the same swipe" \
+  eval 'kardivo check-swipe --reader --layout us >/tmp/swipe.txt 2>/tmp/swipe.err & swipe_pid=$!;
+    wait_for 30 grep -q "listening to" /tmp/swipe.err && swipe_ends 0'
+exec 3>&-
 unplug
 
 echo "# kardivo doctor, with and without the rule, with udevd stopped"
