@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QStandardPaths>
 #include <QString>
+
+#include "core/message_text.h"
 
 // Where the memories of readers are kept before programming overwrites them:
 // $XDG_DATA_HOME/kardivo-setup/backups (by default ~/.local/share/kardivo-setup/backups).
 inline QString ReaderBackupFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
          QStringLiteral("/kardivo-setup/backups");
+}
+
+// Asked before Restore Reader writes `file` to `reader` (as ReaderToRestore names it).
+inline QString RestoreReaderQuestion(const QString& file, const QString& reader) {
+  return QCoreApplication::translate("Messages",
+                                     "Write the setup saved in %1 to %2?\r\rWhat the reader holds "
+                                     "now is replaced.")
+      .arg(IsolatedText(file), reader);
 }
