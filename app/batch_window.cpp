@@ -42,6 +42,8 @@ enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds, kRe
 constexpr int kMaximumCount = 9999;
 // The attached readers' list stays small: the runs' table is what the batch is watched in.
 constexpr int kAttachedRowsShown = 6;
+// Wide enough at first for a row's reason to be read whole.
+constexpr int kCharactersAcross = 110;
 constexpr int kReaderNotFoundStatus = 2;
 constexpr int kReadBackDiffersStatus = 6;
 constexpr int kCrcErrorStatus = 11;
@@ -122,6 +124,8 @@ BatchWindow::BatchWindow(HidDeviceController& controller, UserInterface& user,
         tr("cannot start the command-line tool kardivo: not found beside kardivo-setup "
            "or on PATH");
   BuildControls();
+  resize(std::max(sizeHint().width(), fontMetrics().averageCharWidth() * kCharactersAcross),
+         sizeHint().height());
   ListAttachedReaders();
   connect(&controller_, &HidDeviceController::Arrival, this, &BatchWindow::Arrived);
   connect(&controller_, &HidDeviceController::Removal, this, &BatchWindow::Removed);
@@ -192,6 +196,7 @@ void BatchWindow::BuildControls() {
   runs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   runs_->setSelectionBehavior(QAbstractItemView::SelectRows);
   runs_->verticalHeader()->hide();
+  runs_->setWordWrap(false);
   runs_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
   runs_->horizontalHeader()->setSectionResizeMode(kReason, QHeaderView::Stretch);
   connect(runs_, &QTableWidget::itemSelectionChanged, this, &BatchWindow::ShowRetry);

@@ -16,11 +16,12 @@ UnsavedMark::UnsavedMark(QWidget& window, std::function<bool()> unsaved)
 
 void UnsavedMark::Refresh() {
   const bool unsaved = unsaved_();
-  window_.setWindowModified(unsaved);
-  // The caption has no "[*]" placeholder (it is the specified text): the mark is put on the
-  // title the window manager shows.
-  if (QWindow* shown = window_.windowHandle())
-    shown->setTitle(window_.windowTitle() + (unsaved ? QStringLiteral("*") : QString()));
+  // Qt draws its own mark only where the caption holds a "[*]", and the caption is the specified
+  // text: the window's flag is set as it is, and the mark goes on the title the desktop shows.
+  window_.setAttribute(Qt::WA_WindowModified, unsaved);
+  QWindow* shown = window_.windowHandle();
+  const QString title = window_.windowTitle() + (unsaved ? QStringLiteral("*") : QString());
+  if (shown != nullptr && shown->title() != title) shown->setTitle(title);
 }
 
 bool UnsavedMark::eventFilter(QObject* receiver, QEvent* event) {

@@ -194,11 +194,21 @@ TEST_F(MainWindowQuestionsTest, TheCaptionMarksUnsavedChanges) {
                        << Main().windowHandle()->title().toStdString();
     EXPECT_EQ(Main().windowTitle(), kCaption + file) << "the caption itself stays";
   };
-  const auto edit = [this] { QTest::mouseClick(Controls().cbTrack3, Qt::LeftButton); };
+  // Up or Down in a number box, as a keyboard user changes it.
+  const auto step = [this](Qt::Key key) {
+    QSpinBox* box = Controls().seMaxChars;
+    ASSERT_TRUE(box->isEnabled());
+    const int was = box->value();
+    box->setFocus();
+    QTest::keyClick(box, key);
+    ASSERT_NE(box->value(), was);
+  };
+  const auto edit = [&step] { step(Qt::Key_Down); };
+  const auto undo = [&step] { step(Qt::Key_Up); };
   marked(false, Path("shop.stp"));
   edit();
   marked(true, Path("shop.stp"));
-  edit();
+  undo();
   marked(false, Path("shop.stp"));
 
   edit();

@@ -378,7 +378,8 @@ TEST_F(ReaderMemoryTest, ClosingTheWindowDuringAReadEndsTheReadAndThenTheProgram
 
   EXPECT_TRUE(EndsTheProgram([this] { Items().ReadFromReader1->trigger(); }));
 
-  EXPECT_EQ(ui.Texts(), QStringList{"User Abort!! Not all data was programmed !!!"});
+  // A read that was stopped programmed nothing, and says so.
+  EXPECT_EQ(ui.Texts(), QStringList{"User Abort!! The reader's memory was not read."});
   EXPECT_EQ(Reader().TransactionCount(), 10);
   EXPECT_FALSE(Main().SetupFromReader());
   EXPECT_EQ(Controls().seMinChars->value(), 1);

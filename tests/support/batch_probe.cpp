@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int kResultColumn = 4;
+constexpr int kSecondsColumn = 5;
 constexpr int kReasonColumn = 6;
 constexpr int kLookEveryMs = 50;
 
@@ -39,12 +40,10 @@ bool ReportWhenSettled(QWidget& batch) {
   const auto* runs = batch.findChild<QTableWidget*>(QStringLiteral("Runs"));
   if (state == nullptr || runs == nullptr) return false;
   const bool cannot_run = state->text().startsWith(QStringLiteral("The batch cannot run"));
+  // A run that has ended shows its seconds, in every language.
   bool settled = runs->rowCount() > 0 || cannot_run;
-  for (int row = 0; row < runs->rowCount(); ++row) {
-    const QString result = runs->item(row, kResultColumn)->text();
-    if (result == QStringLiteral("waiting") || result == QStringLiteral("programming"))
-      settled = settled && cannot_run;
-  }
+  for (int row = 0; row < runs->rowCount(); ++row)
+    settled = settled && (cannot_run || !runs->item(row, kSecondsColumn)->text().isEmpty());
   if (!settled) return false;
   for (int row = 0; row < runs->rowCount(); ++row)
     std::printf("row: %s | %s\n", qPrintable(runs->item(row, kResultColumn)->text()),
