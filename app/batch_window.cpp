@@ -11,13 +11,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QShortcut>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QUrl>
@@ -43,7 +44,7 @@ constexpr int kMaximumCount = 9999;
 // The attached readers' list stays small: the runs' table is what the batch is watched in.
 constexpr int kAttachedRowsShown = 6;
 // Wide enough at first for a row's reason to be read whole.
-constexpr int kCharactersAcross = 110;
+constexpr int kCharactersAcross = 150;
 constexpr int kReaderNotFoundStatus = 2;
 constexpr int kReadBackDiffersStatus = 6;
 constexpr int kCrcErrorStatus = 11;
@@ -124,8 +125,9 @@ BatchWindow::BatchWindow(HidDeviceController& controller, UserInterface& user,
         tr("cannot start the command-line tool kardivo: not found beside kardivo-setup "
            "or on PATH");
   BuildControls();
-  resize(std::max(sizeHint().width(), fontMetrics().averageCharWidth() * kCharactersAcross),
-         sizeHint().height());
+  const int across = std::min(fontMetrics().averageCharWidth() * kCharactersAcross,
+                              screen()->availableGeometry().width());
+  resize(std::max(sizeHint().width(), across), sizeHint().height());
   ListAttachedReaders();
   connect(&controller_, &HidDeviceController::Arrival, this, &BatchWindow::Arrived);
   connect(&controller_, &HidDeviceController::Removal, this, &BatchWindow::Removed);
@@ -230,8 +232,6 @@ void BatchWindow::BuildControls() {
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
   connect(retry_, &QPushButton::clicked, this, &BatchWindow::RetryClick);
   connect(open_log_folder_, &QPushButton::clicked, this, &BatchWindow::OpenLogFolderClick);
-  connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-          &QWidget::close);
   auto* footer = new QHBoxLayout;
   footer->addWidget(counts_);
   footer->addWidget(state_, 1);
@@ -594,6 +594,15 @@ void BatchWindow::StopClick() {
     if (const qint64 pid = worker->process->processId(); pid > 0)
       ::kill(static_cast<pid_t>(pid), SIGTERM);
   ShowState();
+}
+
+// Escape closes the window, as it closes a dialog: a key no control of the window takes.
+void BatchWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {

@@ -464,7 +464,7 @@ TEST_F(BatchWindowTest, EscapeClosesAskingWhileRunsAreUnderWay) {
   ClickStart(*batch);
   PlugIn();
   ASSERT_TRUE(batch->RunsUnderWay());
-  QTest::keyClick(batch, Qt::Key_Escape);
+  QTest::keyClick(batch->windowHandle(), Qt::Key_Escape);
   ASSERT_EQ(ui.messages.size(), 1U);
   EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Question);
   EXPECT_TRUE(batch->isVisible());
@@ -472,8 +472,9 @@ TEST_F(BatchWindowTest, EscapeClosesAskingWhileRunsAreUnderWay) {
   QTest::mouseClick(&Button(*batch, "StopBatch"), Qt::LeftButton);
   WaitForRuns(1);
   QSignalSpy gone(batch, &QObject::destroyed);
-  QTest::keyClick(batch, Qt::Key_Escape);
-  ASSERT_TRUE(gone.wait(kRunWaitMs));
+  QTest::keyClick(batch->windowHandle(), Qt::Key_Escape);
+  // The key's own events may have ended the window already.
+  ASSERT_TRUE(!gone.isEmpty() || gone.wait(kRunWaitMs));
   EXPECT_EQ(ui.messages.size(), 1U) << "nothing under way: no question";
 }
 

@@ -103,9 +103,9 @@ TEST_F(TypingPreviewWindowTest, TheMenuNamesTheLayouts) {
   menu->popup(QPoint(0, 0));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   EXPECT_EQ(Choices().first()->text(), u"Hebrew (il, this computer)"_qs);
-  for (const auto& [code, shown] : {std::pair{"de", u"German (de)"_qs},
-                                    std::pair{"ch", u"German (Switzerland) (ch)"_qs},
-                                    std::pair{"gr", u"Greek (gr)"_qs}}) {
+  for (const auto& [code, shown] :
+       {std::pair{"de", u"German (de)"_qs}, std::pair{"ch", u"German (Switzerland) (ch)"_qs},
+        std::pair{"gr", u"Greek (gr)"_qs}}) {
     ASSERT_NE(Choice(QString::fromLatin1(code)), nullptr) << code;
     EXPECT_EQ(Choice(QString::fromLatin1(code))->text(), shown) << code;
   }

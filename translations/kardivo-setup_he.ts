@@ -1413,5 +1413,13 @@
         <source>Types on: %1</source>
         <translation>מקליד בפריסה: %1</translation>
     </message>
+    <message>
+        <source>%1 (%2, this computer)</source>
+        <translation>%1 (%2, מחשב זה)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
 </context>
 </TS>

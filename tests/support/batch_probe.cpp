@@ -65,6 +65,9 @@ QPalette DarkPalette() {
                                      {QPalette::Highlight, QColor(0x2a, 0x82, 0xda)},
                                      {QPalette::HighlightedText, QColor(Qt::black)}})
     dark.setColor(role, colour);
+  for (const QPalette::ColorRole role :
+       {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
   return dark;
 }
 
