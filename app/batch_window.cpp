@@ -33,7 +33,6 @@
 #include "core/user_interface.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
-#include "keys/sequence_encoder.h"
 #include "keys/setup_record_texts.h"
 #include "protocol/reader_image.h"
 
@@ -480,7 +479,8 @@ QString BatchWindow::AttachedDevicePath(int row) const {
   return {};
 }
 
-// Retry is offered for a chosen failed row whose reader is still there, while the batch runs.
+// Retry is offered for a chosen failed row while the batch runs and the row's reader is not;
+// a reader unplugged meanwhile is told when Retry is pressed.
 void BatchWindow::ShowRetry() {
   const int row = runs_->currentRow();
   const bool failed = row >= 0 && row < static_cast<int>(row_failed_.size()) && row_failed_[row];
