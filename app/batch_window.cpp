@@ -5,19 +5,23 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <csignal>
@@ -29,19 +33,68 @@
 #include "core/user_interface.h"
 #include "device/device_identity.h"
 #include "device/hid_device_controller.h"
+#include "keys/setup_record_texts.h"
+#include "protocol/reader_image.h"
 
 namespace {
 
-enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds, kColumns };
+enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds, kReason, kColumns };
 constexpr int kMaximumCount = 9999;
 // The attached readers' list stays small: the runs' table is what the batch is watched in.
 constexpr int kAttachedRowsShown = 6;
+// Wide enough at first for a row's reason to be read whole.
+constexpr int kCharactersAcross = 150;
+constexpr int kReaderNotFoundStatus = 2;
+constexpr int kReadBackDiffersStatus = 6;
+constexpr int kCrcErrorStatus = 11;
+constexpr int kVerifyErrorStatus = 12;
+constexpr int kNoReplyStatus = 13;
 constexpr int kUserAbortStatus = 14;
+constexpr int kSendFailedStatus = 15;
 // A run's end cannot take longer than its last transaction's wait.
 constexpr int kEndWaitMs = 30000;
 
-// A failed run's row, easy to spot among the others.
-const QColor kFailedRow(255, 200, 200);
+// How much of a failed row's background is red: enough to spot, little enough that the palette's
+// text stays readable on it, light or dark.
+constexpr float kFailedRowRed = 0.3F;
+
+QColor FailedRowColour(const QColor& base) {
+  const QColor red(Qt::red);
+  const auto mix = [](float from, float to) { return from + (to - from) * kFailedRowRed; };
+  return QColor::fromRgbF(mix(base.redF(), red.redF()), mix(base.greenF(), red.greenF()),
+                          mix(base.blueF(), red.blueF()));
+}
+
+// What Program would refuse to write: its own message, or empty.
+QString SetupRefusal(const T_setup_data& setup_data, int fixed_setup) {
+  const SetupRecordTexts texts(setup_data);
+  return BuildReaderImage(setup_data, static_cast<uint8_t>(fixed_setup),
+                          texts.SlotText(kTrack2PreambleSlot), texts.SlotText(kTrack2PostambleSlot))
+      .outcome.message;
+}
+
+// Why a worker's run failed, in the window's words where its status says it, in the tool's
+// otherwise.
+QString RunReason(int status, const QString& tool_message) {
+  switch (status) {
+    case kReaderNotFoundStatus:
+      return BatchWindow::tr("the reader was not found, or this user may not open it");
+    case kReadBackDiffersStatus:
+      return BatchWindow::tr("the reader's memory differs from the setup after writing");
+    case kCrcErrorStatus:
+      return BatchWindow::tr("CRC error in the data to the reader: check the connection");
+    case kVerifyErrorStatus:
+      return BatchWindow::tr("verify error: the reader did not keep what was written");
+    case kNoReplyStatus:
+      return BatchWindow::tr("no reply from the reader: check the connection");
+    case kUserAbortStatus:
+      return BatchWindow::tr("stopped by the user: not all data was programmed");
+    case kSendFailedStatus:
+      return BatchWindow::tr("the data could not be sent to the reader: check the connection");
+    default:
+      return tool_message;
+  }
+}
 
 }  // namespace
 
@@ -61,7 +114,19 @@ BatchWindow::BatchWindow(HidDeviceController& controller, UserInterface& user,
       options_.fixed_setup > 0 ? QString::number(options_.fixed_setup) : QString();
   if (!setup_->Prepare(options_.setup_file, fixed, setup_data, &setup_error_))
     setup_error_ = tr("The setup cannot be copied for the batch: %1").arg(setup_error_);
+  if (!setup_error_.isEmpty())
+    cannot_run_ = setup_error_;
+  else if (const QString refusal = SetupRefusal(setup_data, options_.fixed_setup);
+           !refusal.isEmpty())
+    cannot_run_ = refusal;
+  else if (options_.program.isEmpty())
+    cannot_run_ =
+        tr("cannot start the command-line tool kardivo: not found beside kardivo-setup "
+           "or on PATH");
   BuildControls();
+  const int across = std::min(fontMetrics().averageCharWidth() * kCharactersAcross,
+                              screen()->availableGeometry().width());
+  resize(std::max(sizeHint().width(), across), sizeHint().height());
   ListAttachedReaders();
   connect(&controller_, &HidDeviceController::Arrival, this, &BatchWindow::Arrived);
   connect(&controller_, &HidDeviceController::Removal, this, &BatchWindow::Removed);
@@ -128,12 +193,14 @@ void BatchWindow::BuildControls() {
   runs_->setObjectName(QStringLiteral("Runs"));
   runs_->setAccessibleName(tr("Readers of this batch"));
   runs_->setHorizontalHeaderLabels({tr("Device"), tr("Physical path"), tr("Serial"), tr("Progress"),
-                                    tr("Result"), tr("Seconds")});
+                                    tr("Result"), tr("Seconds"), tr("Reason")});
   runs_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   runs_->setSelectionBehavior(QAbstractItemView::SelectRows);
   runs_->verticalHeader()->hide();
+  runs_->setWordWrap(false);
   runs_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  runs_->horizontalHeader()->setSectionResizeMode(kResult, QHeaderView::Stretch);
+  runs_->horizontalHeader()->setSectionResizeMode(kReason, QHeaderView::Stretch);
+  connect(runs_, &QTableWidget::itemSelectionChanged, this, &BatchWindow::ShowRetry);
   layout->addWidget(runs_, 1);
 
   auto* buttons = new QHBoxLayout;
@@ -150,16 +217,29 @@ void BatchWindow::BuildControls() {
   stop_ = new QPushButton(tr("S&top"), this);
   stop_->setObjectName(QStringLiteral("StopBatch"));
   stop_->setAccessibleName(tr("Stop the batch"));
+  retry_ = new QPushButton(tr("&Retry"), this);
+  retry_->setObjectName(QStringLiteral("RetryReader"));
+  retry_->setAccessibleName(tr("Run the chosen failed reader again"));
+  open_log_folder_ = new QPushButton(tr("Open Log &Folder"), this);
+  open_log_folder_->setObjectName(QStringLiteral("OpenLogFolder"));
+  open_log_folder_->setAccessibleName(tr("Open the folder of the log file"));
   close_ = new QPushButton(tr("&Close"), this);
   close_->setObjectName(QStringLiteral("CloseBatch"));
   close_->setAccessibleName(tr("Close the window"));
   connect(start_, &QPushButton::clicked, this, &BatchWindow::StartClick);
   connect(stop_, &QPushButton::clicked, this, &BatchWindow::StopClick);
   connect(close_, &QPushButton::clicked, this, &QWidget::close);
-  buttons->addWidget(counts_);
-  buttons->addWidget(state_, 1);
+  connect(retry_, &QPushButton::clicked, this, &BatchWindow::RetryClick);
+  connect(open_log_folder_, &QPushButton::clicked, this, &BatchWindow::OpenLogFolderClick);
+  auto* footer = new QHBoxLayout;
+  footer->addWidget(counts_);
+  footer->addWidget(state_, 1);
+  layout->addLayout(footer);
+  buttons->addWidget(open_log_folder_);
+  buttons->addStretch(1);
   buttons->addWidget(start_);
   buttons->addWidget(stop_);
+  buttons->addWidget(retry_);
   buttons->addWidget(close_);
   layout->addLayout(buttons);
 }
@@ -240,7 +320,10 @@ int BatchWindow::AddRow(const HidDeviceInfo& device) {
   runs_->setCellWidget(row, kProgress, progress);
   runs_->setItem(row, kResult, new QTableWidgetItem(tr("waiting")));
   runs_->setItem(row, kSeconds, new QTableWidgetItem());
+  runs_->setItem(row, kReason, new QTableWidgetItem());
   runs_->scrollToItem(runs_->item(row, kDevice));
+  row_devices_.push_back(device);
+  row_failed_.push_back(false);
   return row;
 }
 
@@ -283,6 +366,9 @@ void BatchWindow::Start(const HidDeviceInfo& device, int row) {
   connect(process, &QProcess::errorOccurred, this, [this, started](QProcess::ProcessError e) {
     if (e != QProcess::FailedToStart) return;
     started->start_error = started->process->errorString();
+    // The next reader would fail alike: the batch stops here and says why.
+    RefuseRuns(tr("cannot start the command-line tool kardivo: %1")
+                   .arg(IsolatedText(started->start_error)));
     // Told once start() has returned: the worker is not ended from inside its own start.
     QMetaObject::invokeMethod(
         this, [this, started] { Ended(started); }, Qt::QueuedConnection);
@@ -340,7 +426,9 @@ void BatchWindow::Ended(Worker* worker) {
   } else {
     ++failed_;
     result->setText(status == kUserAbortStatus ? tr("stopped") : tr("failed"));
-    result->setToolTip(entry.value(QStringLiteral("message")).toString());
+    const QString message = entry.value(QStringLiteral("message")).toString();
+    result->setToolTip(message);
+    ShowReason(row, worker->start_error.isEmpty() ? RunReason(status, message) : cannot_run_);
     MarkFailed(row);
   }
   runs_->item(row, kSeconds)->setText(QString::number(seconds, 'f', 1));
@@ -356,11 +444,82 @@ void BatchWindow::Ended(Worker* worker) {
   if (close_when_ended_ && workers_.empty()) close();
 }
 
-// A plain beep and the row in a colour of its own; the result says it in words.
+// A plain beep and the row in a colour of its own, made from the palette so that its text stays
+// readable; the result and the reason say it in words.
 void BatchWindow::MarkFailed(int row) {
   user_.Beep();
+  row_failed_[row] = true;
+  const QPalette& colours = runs_->palette();
+  const QColor background = FailedRowColour(colours.color(QPalette::Base));
   for (int column = 0; column < kColumns; ++column)
-    if (QTableWidgetItem* item = runs_->item(row, column)) item->setBackground(kFailedRow);
+    if (QTableWidgetItem* item = runs_->item(row, column)) {
+      item->setBackground(background);
+      item->setForeground(colours.color(QPalette::Text));
+    }
+  ShowRetry();
+}
+
+void BatchWindow::ShowReason(int row, const QString& reason) {
+  QTableWidgetItem* item = runs_->item(row, kReason);
+  item->setText(reason);
+  item->setToolTip(reason);
+}
+
+// No reader is started any more: each would fail for the same reason.
+void BatchWindow::RefuseRuns(const QString& why) {
+  cannot_run_ = why;
+  if (!stopped_) StopClick();
+  ShowState();
+}
+
+// The device path of the row's reader while it is attached, otherwise empty.
+QString BatchWindow::AttachedDevicePath(int row) const {
+  for (const HidDeviceInfo& device : controller_.Devices())
+    if (device.SameDevice(row_devices_[row])) return device.path;
+  return {};
+}
+
+// Retry is offered for a chosen failed row while the batch runs and the row's reader is not;
+// a reader unplugged meanwhile is told when Retry is pressed.
+void BatchWindow::ShowRetry() {
+  const int row = runs_->currentRow();
+  const bool failed = row >= 0 && row < static_cast<int>(row_failed_.size()) && row_failed_[row];
+  retry_->setEnabled(failed && started_ && !stopped_ && cannot_run_.isEmpty() &&
+                     !Running(row_devices_[row].path));
+}
+
+void BatchWindow::RetryClick() {
+  const int row = runs_->currentRow();
+  if (row < 0 || row >= static_cast<int>(row_failed_.size()) || !row_failed_[row]) return;
+  if (!started_ || stopped_ || !cannot_run_.isEmpty() || Running(row_devices_[row].path)) return;
+  if (AttachedDevicePath(row).isEmpty()) {
+    user_.ShowError(
+        tr("The reader %1 is no longer attached.").arg(IsolatedText(row_devices_[row].path)));
+    return;
+  }
+  // The row runs again; the log keeps both runs.
+  row_failed_[row] = false;
+  --failed_;
+  for (int column = 0; column < kColumns; ++column)
+    if (QTableWidgetItem* item = runs_->item(row, column)) {
+      item->setBackground(QBrush());
+      item->setForeground(QBrush());
+    }
+  runs_->item(row, kResult)->setText(tr("waiting"));
+  runs_->item(row, kResult)->setToolTip(QString());
+  ShowReason(row, QString());
+  runs_->item(row, kSeconds)->setText(QString());
+  RowProgress(row)->setValue(0);
+  waiting_.push_back({row_devices_[row], row});
+  StartWaiting();
+  ShowCounts();
+  ShowState();
+}
+
+void BatchWindow::OpenLogFolderClick() {
+  const QString folder = QFileInfo(log_path_->text().trimmed()).absolutePath();
+  if (!QDir(folder).exists() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    user_.ShowError(tr("The folder %1 cannot be opened.").arg(IsolatedText(folder)));
 }
 
 void BatchWindow::ShowCounts() {
@@ -370,7 +529,9 @@ void BatchWindow::ShowCounts() {
 void BatchWindow::ShowState() {
   const bool finished = count_->value() > 0 && done_ + failed_ >= count_->value();
   QString state;
-  if (!started_)
+  if (!cannot_run_.isEmpty())
+    state = tr("The batch cannot run: %1").arg(cannot_run_);
+  else if (!started_)
     state = tr("Press Start: readers plugged in from now on are programmed as they arrive.");
   else if (stopped_ && RunsUnderWay())
     state = tr("Stopping: the runs under way are ending.");
@@ -381,11 +542,13 @@ void BatchWindow::ShowState() {
   else
     state = tr("Plug in the next reader.");
   state_->setText(state);
-  start_->setEnabled(!started_);
+  // After Stop, once the runs have ended, the batch may start again.
+  start_->setEnabled(!started_ || (stopped_ && !RunsUnderWay() && !finished));
   stop_->setEnabled(started_ && !stopped_ && !finished);
   count_->setEnabled(!started_);
   log_path_->setEnabled(!started_);
   keep_previous_->setEnabled(!started_);
+  ShowRetry();
 }
 
 bool BatchWindow::KeepsBackups() const {
@@ -393,13 +556,13 @@ bool BatchWindow::KeepsBackups() const {
 }
 
 void BatchWindow::StartClick() {
-  if (started_) return;
-  if (!setup_error_.isEmpty()) {
-    user_.ShowError(setup_error_);
+  if (started_ && (!stopped_ || RunsUnderWay())) return;
+  if (!cannot_run_.isEmpty()) {
+    user_.ShowError(cannot_run_);
     return;
   }
   const QString path = log_path_->text().trimmed();
-  if (!path.isEmpty()) {
+  if (!started_ && !path.isEmpty()) {
     QString error;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()) || (log_ = OpenBatchLog(path, &error)) < 0) {
       user_.ShowError(
@@ -408,6 +571,7 @@ void BatchWindow::StartClick() {
     }
   }
   started_ = true;
+  stopped_ = false;
   // Readers ticked or plugged in past the count are left waiting.
   while (count_->value() > 0 && taken_ > count_->value()) {
     runs_->item(waiting_.back().row, kResult)->setText(tr("not started"));
@@ -430,6 +594,15 @@ void BatchWindow::StopClick() {
     if (const qint64 pid = worker->process->processId(); pid > 0)
       ::kill(static_cast<pid_t>(pid), SIGTERM);
   ShowState();
+}
+
+// Escape closes the window, as it closes a dialog: a key no control of the window takes.
+void BatchWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void BatchWindow::closeEvent(QCloseEvent* event) {

@@ -56,9 +56,14 @@ class BatchWindow : public QWidget {
   int DoneCount() const { return done_; }
   int FailedCount() const { return failed_; }
 
-  // The buttons: starts the batch (the log is opened), stops it.
+  // The buttons: starts the batch (the log is opened) or starts it again after Stop, stops it,
+  // runs the chosen failed reader again, shows the log's folder.
   void StartClick();
   void StopClick();
+  void RetryClick();
+  void OpenLogFolderClick();
+  // Why no reader can be run (the setup or the tool), empty when the batch can run.
+  const QString& CannotRun() const { return cannot_run_; }
 
  Q_SIGNALS:
   // A reader's run has ended and is logged.
@@ -68,6 +73,7 @@ class BatchWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   struct Worker {
@@ -93,6 +99,10 @@ class BatchWindow : public QWidget {
   void ShowCounts();
   void ShowState();
   void MarkFailed(int row);
+  void ShowReason(int row, const QString& reason);
+  void ShowRetry();
+  void RefuseRuns(const QString& why);
+  QString AttachedDevicePath(int row) const;
   void EndRemainingRuns();
   int AddRow(const HidDeviceInfo& device);
   QProgressBar* RowProgress(int row) const;
@@ -105,6 +115,7 @@ class BatchWindow : public QWidget {
   const BatchWindowOptions options_;
   std::unique_ptr<BatchSetup> setup_;
   QString setup_error_;
+  QString cannot_run_;
   const int null_device_;
   int log_ = -1;
   int workers_at_once_ = 1;
@@ -120,6 +131,8 @@ class BatchWindow : public QWidget {
   QLabel* state_;
   QPushButton* start_;
   QPushButton* stop_;
+  QPushButton* retry_;
+  QPushButton* open_log_folder_;
   QPushButton* close_;
 
   std::vector<std::unique_ptr<Worker>> workers_;
@@ -128,6 +141,9 @@ class BatchWindow : public QWidget {
     int row;
   };
   std::deque<Waiting> waiting_;
+  // Each row's reader and whether its last run failed, by row.
+  std::vector<HidDeviceInfo> row_devices_;
+  std::vector<bool> row_failed_;
   QStringList plugged_again_;
   bool started_ = false;
   bool stopped_ = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/application_windows.h"
+#include "app/batch_tool.h"
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/main_window.h"
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   auto controller = std::make_unique<HidDeviceController>();
   AddDeviceSources(*controller, *emulated_readers, SystemDevices::Listed);
   windows.frmSettings->SetHidCtl(std::move(controller));
-  windows.frmSettings->SetBatchTool(QApplication::applicationDirPath() + QStringLiteral("/kardivo"),
+  windows.frmSettings->SetBatchTool(FindBatchTool(QApplication::applicationDirPath()),
                                     command_line.emulated_readers);
   windows.frmSettings->show();
   if (!command_line.setup_file.isEmpty())

@@ -17,6 +17,7 @@
 #include "app/recording_area.h"
 #include "app/sequence_editing.h"
 #include "app/setup_file_drop.h"
+#include "app/unsaved_mark.h"
 #include "app/wait_until_hidden.h"
 #include "app/window_sequence_texts.h"
 #include "core/user_interface.h"
@@ -68,6 +69,7 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   AddBatchMenuItem();
   sequence_editing_ = std::make_unique<SequenceEditing>(*this, *ui_, *key_source_);
   FormCreate(program_file);
+  new UnsavedMark(*this, [this] { return HasUnsavedChanges(); });
 }
 
 // The keyboard capture ends with the window's SequenceEditing, before the window's controls.
@@ -161,7 +163,7 @@ void TfrmSettings::closeEvent(QCloseEvent* event) {
 
 bool TfrmSettings::FormCloseQuery() {
   // Asked first, also during a programming run: the run goes on unless the window really closes.
-  if (!AskAboutUnsavedChanges()) return false;
+  if (!BatchAllowsClosing() || !AskAboutUnsavedChanges()) return false;
   programming_->Link().f_do_close_app = true;
   const FileOutcome saved = SaveGeneralSettings(*records_);
   Report(saved);
@@ -171,7 +173,7 @@ bool TfrmSettings::FormCloseQuery() {
 }
 
 void TfrmSettings::Exit1Click() {
-  if (!AskAboutUnsavedChanges()) return;
+  if (!BatchAllowsClosing() || !AskAboutUnsavedChanges()) return;
   // Ends the event loop without a close request: the general-settings file is not written.
   QCoreApplication::exit(0);
 }

@@ -193,6 +193,8 @@ class TfrmSettings : public QMainWindow {
 
  private:
   void AddBatchMenuItem();
+  // While the batch runs readers, asks whether to stop them; true when the program may end.
+  bool BatchAllowsClosing();
   // The Program and Read buttons and the reader items of the File menu.
   void EnableReaderControls(bool enabled);
   QString batch_program_;

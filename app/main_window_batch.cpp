@@ -62,8 +62,6 @@ void TfrmSettings::ProgramEachReader1Click() {
   FormToSetup();
   BatchWindowOptions options;
   options.program = batch_program_;
-  if (!QFileInfo(options.program).isExecutable())
-    options.program = QStandardPaths::findExecutable(QStringLiteral("kardivo"));
   options.emulate_values = batch_emulate_values_;
   options.setup_file = QFileInfo(CurrentSetupFilePath(*records_)).absoluteFilePath();
   if (CustomMode()) {
@@ -82,6 +80,14 @@ void TfrmSettings::ProgramEachReader1Click() {
   EnableReaderControls(false);
   connect(batch_window_, &BatchWindow::Closed, this, [this] { EnableReaderControls(true); });
   batch_window_->show();
+}
+
+// The program ends with the batch window, whose runs are then stopped and logged: asked first.
+bool TfrmSettings::BatchAllowsClosing() {
+  if (!batch_window_ || !batch_window_->RunsUnderWay()) return true;
+  return user_.AskYesNo(
+      tr("Readers are being programmed.\r\rStop their runs and end the program once they have "
+         "ended?"));
 }
 
 void TfrmSettings::EnableReaderControls(bool enabled) {

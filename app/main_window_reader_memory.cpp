@@ -12,8 +12,10 @@
 #include "app/reader_memory_menu.h"
 #include "app/saved_reader_memory.h"
 #include "app/window_sequence_texts.h"
+#include "cli/batch_worker.h"
 #include "core/message_text.h"
 #include "core/user_interface.h"
+#include "device/hid_device.h"
 #include "protocol/programming.h"
 #include "protocol/reader_image.h"
 #include "protocol/reader_memory_comparison.h"
@@ -76,6 +78,18 @@ QString ComparisonMessage(const ReaderMemoryComparison& comparison) {
   return QCoreApplication::translate("Messages",
                                      "The reader holds another setup than this one:\r\r%1")
       .arg(lines.join(QStringLiteral("\r")));
+}
+
+// Names the reader a restore would write: its device and, when the kernel knows it, its serial.
+QString ReaderToRestore(ReaderProgramming& programming) {
+  if (!programming.FindReader() || programming.CurrentDevice() == nullptr)
+    return QCoreApplication::translate("Messages", "the attached reader");
+  const QString path = programming.CurrentDevice()->Path();
+  const QString serial = PhysicalIdentity(path).value(QStringLiteral("serial")).toString();
+  if (serial.isEmpty())
+    return QCoreApplication::translate("Messages", "the reader %1").arg(IsolatedText(path));
+  return QCoreApplication::translate("Messages", "the reader %1 (serial %2)")
+      .arg(IsolatedText(path), IsolatedText(serial));
 }
 
 }  // namespace
@@ -180,6 +194,7 @@ void TfrmSettings::RestoreReader1Click() {
     user_.ShowError(saved.problem);
     return;
   }
+  if (!user_.AskYesNo(RestoreReaderQuestion(name, ReaderToRestore(*programming_)))) return;
   // The run reports its own outcome, as the Program button's does.
   static_cast<void>(programming_->ProgramImage(*saved.memory));
   if (end_after_run_ && !programming_->ProgrammingBusy()) QCoreApplication::exit(0);

@@ -1,17 +1,22 @@
 #include "app/qt_user_interface.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QUrl>
 #include <initializer_list>
 #include <utility>
 
 #include "app/application_title.h"
 #include "app/status.h"
+#include "core/message_text.h"
 
 namespace {
 
@@ -96,28 +101,55 @@ QString RunSetupFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, QStrin
 
 }  // namespace
 
+QWidget* QtUserInterface::DialogParent() const {
+  QWidget* active = QApplication::activeWindow();
+  if (active != nullptr && qobject_cast<TStatusForm*>(active) == nullptr) return active;
+  return dialog_parent_;
+}
+
 void QtUserInterface::ShowErrorBox(const QString& text, const QString& detail) {
-  ShowBox(dialog_parent_, QMessageBox::Critical, text, QMessageBox::Ok, detail);
+  ShowBox(DialogParent(), QMessageBox::Critical, text, QMessageBox::Ok, detail);
 }
 
 void QtUserInterface::ShowInformation(const QString& text) {
-  ShowBox(dialog_parent_, QMessageBox::Information, text, QMessageBox::Ok);
+  ShowBox(DialogParent(), QMessageBox::Information, text, QMessageBox::Ok);
+}
+
+void QtUserInterface::ShowCompletion(const QString& text, const QString& backup_file) {
+  QWidget* parent = DialogParent();
+  const QString kept =
+      QCoreApplication::translate("QtUserInterface", "The reader's previous setup is kept in %1.")
+          .arg(IsolatedText(QDir::toNativeSeparators(backup_file)));
+  QMessageBox box(QMessageBox::Information, ApplicationTitle(),
+                  DisplayText(text + QStringLiteral("\r\r") + kept), QMessageBox::Ok, parent);
+  box.setTextFormat(Qt::PlainText);
+  FitToTitleAndWindow(box, parent);
+  QPushButton* open = box.addButton(QCoreApplication::translate("QtUserInterface", "Open Folder"),
+                                    QMessageBox::ActionRole);
+  open->setObjectName(QStringLiteral("OpenFolder"));
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  if (box.clickedButton() != open) return;
+  const QString folder = QFileInfo(backup_file).absolutePath();
+  if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder)))
+    ShowError(QCoreApplication::translate("QtUserInterface", "The folder %1 cannot be opened.")
+                  .arg(IsolatedText(QDir::toNativeSeparators(folder))));
 }
 
 bool QtUserInterface::AskOkCancel(const QString& text) {
-  return ShowBox(dialog_parent_, QMessageBox::Critical, text,
+  return ShowBox(DialogParent(), QMessageBox::Critical, text,
                  QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool QtUserInterface::AskYesNo(const QString& text) {
-  return AskFileQuestion(dialog_parent_, text,
+  return AskFileQuestion(DialogParent(), text,
                          {{QMessageBox::Yes, QT_TRANSLATE_NOOP("QtUserInterface", "&Yes")},
                           {QMessageBox::No, QT_TRANSLATE_NOOP("QtUserInterface", "&No")}},
                          QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
 }
 
 UserInterface::SaveChangesAnswer QtUserInterface::AskSaveChanges(const QString& text) {
-  switch (AskFileQuestion(dialog_parent_, text,
+  switch (AskFileQuestion(DialogParent(), text,
                           {{QMessageBox::Save, QT_TRANSLATE_NOOP("QtUserInterface", "&Save")},
                            {QMessageBox::Discard, QT_TRANSLATE_NOOP("QtUserInterface", "&Discard")},
                            {QMessageBox::Cancel, QT_TRANSLATE_NOOP("QtUserInterface", "Cancel")}},
@@ -147,15 +179,15 @@ UserInterface::ChangedFileAnswer QtUserInterface::AskReplaceChangedFile(const QS
 }
 
 QString QtUserInterface::AskOpenSetupFile() {
-  return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptOpen, last_open_name_);
+  return RunSetupFileDialog(DialogParent(), QFileDialog::AcceptOpen, last_open_name_);
 }
 
 QString QtUserInterface::AskSaveSetupFile() {
-  return RunSetupFileDialog(dialog_parent_, QFileDialog::AcceptSave, last_save_name_);
+  return RunSetupFileDialog(DialogParent(), QFileDialog::AcceptSave, last_save_name_);
 }
 
 QString QtUserInterface::AskOpenReaderBackup(const QString& folder) {
-  QFileDialog dialog(dialog_parent_,
+  QFileDialog dialog(DialogParent(),
                      QCoreApplication::translate("QtUserInterface", "Restore Reader"), folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -172,6 +204,10 @@ void QtUserInterface::Beep() { QApplication::beep(); }
 
 void QtUserInterface::SetStatusVisible(bool visible) {
   if (status_form_) status_form_()->setVisible(visible);
+}
+
+void QtUserInterface::SetStatusReading(bool reading) {
+  if (status_form_) status_form_()->ShowReading(reading);
 }
 
 void QtUserInterface::SetProgressMaximum(int maximum) {

@@ -16,11 +16,14 @@ class QtUserInterface : public UserInterface {
   void SetStatusForm(std::function<TStatusForm*()> status_form) {
     status_form_ = std::move(status_form);
   }
-  // Message boxes and dialogs open over this window.
+  // Message boxes and dialogs open over the window the user works in (the batch window, say),
+  // this one when none of the program's windows but the status window is active.
   void SetDialogParent(QWidget* parent) { dialog_parent_ = parent; }
+  QWidget* DialogParent() const;
 
   void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
+  void ShowCompletion(const QString& text, const QString& backup_file) override;
   bool AskOkCancel(const QString& text) override;
   bool AskYesNo(const QString& text) override;
   SaveChangesAnswer AskSaveChanges(const QString& text) override;
@@ -30,6 +33,7 @@ class QtUserInterface : public UserInterface {
   QString AskOpenReaderBackup(const QString& folder) override;
   void Beep() override;
   void SetStatusVisible(bool visible) override;
+  void SetStatusReading(bool reading) override;
   void SetProgressMaximum(int maximum) override;
   void SetProgressPosition(int position) override;
   void ProcessPendingEvents() override;

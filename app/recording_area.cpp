@@ -42,7 +42,7 @@ RecordingArea::RecordingArea(QWidget& window, const QList<QWidget*>& parts, Touc
   hint_->setAutoFillBackground(true);
   hint_->setAlignment(Qt::AlignTrailing | Qt::AlignVCenter);
   const QFontMetrics metrics = hint_->fontMetrics();
-  const int width = std::max(metrics.horizontalAdvance(tr("Recording keys: the Menu key stops")),
+  const int width = std::max(metrics.horizontalAdvance(tr("Recording keys: Ctrl+Tab leaves")),
                              metrics.horizontalAdvance(tr("Click a sequence to record keys"))) +
                     2 * metrics.averageCharWidth();
   hint_->setGeometry(frame_->geometry().right() + 1 - width, 0, width, metrics.height());
@@ -78,6 +78,26 @@ void RecordingArea::Leave() {
   if (HasFocus()) window_->setFocus(Qt::OtherFocusReason);
 }
 
+bool RecordingArea::IsLeaveChord(const QKeyEvent& event) {
+  return event.modifiers().testFlag(Qt::ControlModifier) &&
+         (event.key() == Qt::Key_Tab || event.key() == Qt::Key_Backtab);
+}
+
+void RecordingArea::LeaveBy(bool forward) {
+  QWidget* const start = window_->focusWidget();
+  if (start == nullptr) return;
+  for (QWidget* next = start;;) {
+    next = forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    if (next == nullptr || next == start) break;
+    if (next->window() == window_ && !IsPart(next) && next->isVisible() && next->isEnabled() &&
+        (next->focusPolicy() & Qt::TabFocus) != 0) {
+      next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  }
+  Leave();
+}
+
 KeyRoute RecordingArea::RouteOf(const QWindow& window, const QKeyEvent& event) {
   if (&window != window_->windowHandle() || !window_->isEnabled() || !HasFocus() ||
       QApplication::activePopupWidget() != nullptr ||
@@ -85,6 +105,12 @@ KeyRoute RecordingArea::RouteOf(const QWindow& window, const QKeyEvent& event) {
     return KeyRoute::kHandOn;
   if (event.key() == kLeaveKey) {
     if (event.type() == QEvent::KeyPress) Leave();
+    return KeyRoute::kStop;
+  }
+  if (IsLeaveChord(event)) {
+    const bool backward =
+        event.key() == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
+    if (event.type() == QEvent::KeyPress) LeaveBy(!backward);
     return KeyRoute::kStop;
   }
   return KeyRoute::kRecordOnly;
@@ -110,6 +136,6 @@ void RecordingArea::ShowWhetherRecording() {
                    window_->palette().color(recording ? QPalette::Highlight : QPalette::Mid));
   frame_->setPalette(palette);
   frame_->setLineWidth(recording ? kRecordingLineWidth : 1);
-  hint_->setText(recording ? tr("Recording keys: the Menu key stops")
+  hint_->setText(recording ? tr("Recording keys: Ctrl+Tab leaves")
                            : tr("Click a sequence to record keys"));
 }

@@ -22,6 +22,9 @@ class RecordingArea : public QObject {
  public:
   // The key that leaves the area: no reader types it, so nothing that could be recorded is lost.
   static constexpr Qt::Key kLeaveKey = Qt::Key_Menu;
+  // Ctrl+Tab and Ctrl+Shift+Tab leave the area forward and backward, as in Qt's text areas that
+  // keep Tab for themselves; they are never recorded.
+  static bool IsLeaveChord(const QKeyEvent& event);
 
   // `parts` are the controls of the area, children of one box of `window`; the first checked
   // button among them takes the focus when the area is entered. A key of `keyboard` enters the
@@ -43,6 +46,8 @@ class RecordingArea : public QObject {
 
  private:
   bool IsPart(const QWidget* widget) const;
+  // The focus goes to the next (or previous) control outside the area that Tab would reach.
+  void LeaveBy(bool forward);
   void ShowWhetherRecording();
 
   QWidget* window_;

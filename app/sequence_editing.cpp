@@ -1,5 +1,6 @@
 #include "app/sequence_editing.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -55,7 +56,15 @@ KeyRoute SequenceEditing::RouteOf(QWindow& window, const QKeyEvent& event) {
   // The key test window shows every key typed into it, and still handles them as specified.
   if (test_keys_ != nullptr && test_keys_->isVisible() && &window == test_keys_->windowHandle())
     return KeyRoute::kRecordAndHandOn;
-  return recording_area_->RouteOf(window, event);
+  const bool chord = event.type() == QEvent::KeyPress && recording_area_->HasFocus() &&
+                     RecordingArea::IsLeaveChord(event);
+  const KeyRoute route = recording_area_->RouteOf(window, event);
+  if (chord && route == KeyRoute::kStop) {
+    for (; held_modifiers_ > 0; --held_modifiers_) DeleteLastKeyOfChecked();
+  } else if (event.type() == QEvent::KeyRelease) {
+    held_modifiers_ = 0;
+  }
+  return route;
 }
 
 void SequenceEditing::AppendKeyText(const QString& text) {
@@ -66,6 +75,8 @@ void SequenceEditing::AppendKeyText(const QString& text) {
                                                                : text);
     return;
   }
+  const bool modifier = text == QStringLiteral("<Ctrl>") || text == QStringLiteral("<Shift>");
+  held_modifiers_ = modifier ? held_modifiers_ + 1 : 0;
   if (ui_->rbTr2Preamble->isChecked())
     SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1, ui_->lblTrack2Preamble->text() + text);
   if (ui_->rbTr2Postamble->isChecked())
@@ -75,6 +86,10 @@ void SequenceEditing::AppendKeyText(const QString& text) {
 
 void SequenceEditing::RemoveLastKey() {
   recording_area_->Enter();
+  DeleteLastKeyOfChecked();
+}
+
+void SequenceEditing::DeleteLastKeyOfChecked() {
   if (ui_->rbTr2Preamble->isChecked())
     SetSequenceText(ui_->lblTrack2Preamble, ui_->ScrollBox1,
                     DeleteLastKey(ui_->lblTrack2Preamble->text()));

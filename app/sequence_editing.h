@@ -36,8 +36,14 @@ class SequenceEditing : public QObject {
  private:
   KeyRoute RouteOf(QWindow& window, const QKeyEvent& event);
 
+  // "<-Delete" on the checked Track 2 label.
+  void DeleteLastKeyOfChecked();
+
   Ui::TfrmSettings* ui_;
   RadioGroup& key_source_;
+  // Modifier keys recorded since the last release: Ctrl and Shift of a chord that leaves the area
+  // are taken back out.
+  int held_modifiers_ = 0;
   TformTestKeys* test_keys_ = nullptr;
   std::unique_ptr<RecordingArea> recording_area_;
   std::unique_ptr<KeyboardCapture> capture_;

@@ -21,6 +21,7 @@ TStatusForm::TStatusForm(QWidget* parent)
   setFrameStyle(QFrame::WinPanel | QFrame::Raised);
   ui_->setupUi(client_);
   setWindowTitle(client_->windowTitle());
+  programming_text_ = ui_->Label1->text();
   const int border = frameWidth();
   client_->move(border, border);
   setFixedSize(client_->size() + QSize(2 * border, 2 * border));
@@ -32,6 +33,12 @@ TStatusForm::~TStatusForm() = default;
 QProgressBar* TStatusForm::ProgressBar1() const { return ui_->ProgressBar1; }
 
 QLabel* TStatusForm::Label1() const { return ui_->Label1; }
+
+void TStatusForm::ShowReading(bool reading) {
+  ui_->Label1->setText(reading
+                           ? tr("Reading Orvel USB Kardivo III.  Please wait until completed...")
+                           : programming_text_);
+}
 
 // Placed on each showing: the main window may have moved, or the screen changed, since the last.
 void TStatusForm::showEvent(QShowEvent* event) {

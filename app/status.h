@@ -26,6 +26,8 @@ class TStatusForm : public QFrame {
   QLabel* Label1() const;
   // The area inside the frame, where the label and the bar stand.
   QWidget* ClientArea() const { return client_; }
+  // Reading names reading; otherwise the label says the reader is being programmed.
+  void ShowReading(bool reading);
   // The window the status window is centred on when its own place is off the screen.
   void SetMainWindow(const QWidget* main_window) { main_window_ = main_window; }
 
@@ -35,6 +37,7 @@ class TStatusForm : public QFrame {
  private:
   std::unique_ptr<Ui::TStatusForm> ui_;
   QWidget* client_;
+  QString programming_text_;
   const QWidget* main_window_ = nullptr;
 };
 

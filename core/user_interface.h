@@ -16,6 +16,12 @@ class UserInterface {
   }
   // Modal box with the information icon and OK.
   virtual void ShowInformation(const QString& text) = 0;
+  // The box that ends a programming run that kept the reader's previous memory in `backup_file`:
+  // it names the file and offers to open its folder. A front end without that tells the text.
+  virtual void ShowCompletion(const QString& text, const QString& backup_file) {
+    static_cast<void>(backup_file);
+    ShowInformation(text);
+  }
   // Modal box with the error icon, OK and Cancel; true when the answer is OK.
   virtual bool AskOkCancel(const QString& text) = 0;
   // Modal box with the warning icon, Yes and No; true when the answer is Yes. No is the answer
@@ -48,8 +54,10 @@ class UserInterface {
 
   virtual void Beep() = 0;
 
-  // The progress window of a programming run.
+  // The progress window of a programming run. While the reader's memory is only read it says so
+  // (SetStatusReading(true)); a front end without such a window ignores it.
   virtual void SetStatusVisible(bool visible) = 0;
+  virtual void SetStatusReading(bool reading) { static_cast<void>(reading); }
   virtual void SetProgressMaximum(int maximum) = 0;
   virtual void SetProgressPosition(int position) = 0;
 

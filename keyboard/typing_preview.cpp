@@ -6,6 +6,7 @@
 #include <QToolButton>
 #include <utility>
 
+#include "core/message_text.h"
 #include "keyboard/sequence_label.h"
 #include "keyboard/typed_keys_line.h"
 #include "keys/sequence_encoder.h"
@@ -42,6 +43,7 @@ TypingPreview::TypingPreview(Sequence preamble, Sequence postamble, QToolButton*
     choices_->addAction(action);
   }
   chooser_->setMenu(menu);
+  connect(menu, &QMenu::aboutToShow, this, &TypingPreview::NameLayouts);
   connect(choices_, &QActionGroup::triggered, this,
           [this](QAction* action) { ChooseLayout(action->data().toString(), true); });
   for (const Sequence& sequence : {preamble_, postamble_})
@@ -59,6 +61,21 @@ void TypingPreview::ChooseLayout(const QString& name, bool keep) {
   if (!keep) return;
   if (const QString problem = StorePreference(kLayoutKey, name); !problem.isEmpty())
     report_failure_(problem);
+}
+
+void TypingPreview::NameLayouts() {
+  if (layouts_named_) return;
+  layouts_named_ = true;
+  const QHash<QString, QString> descriptions = LayoutDescriptions();
+  const QList<QAction*> actions = choices_->actions();
+  for (QAction* action : actions) {
+    const QString code = action->data().toString();
+    const QString description = descriptions.value(code);
+    if (description.isEmpty()) continue;
+    action->setText(action == actions.first()
+                        ? tr("%1 (%2, this computer)").arg(IsolatedText(description), code)
+                        : tr("%1 (%2)").arg(IsolatedText(description), code));
+  }
 }
 
 // A keymap costs tens of milliseconds to compile: none is made before a sequence needs it.

@@ -32,6 +32,8 @@ class TypingPreview : public QObject {
  private:
   void ChooseLayout(const QString& name, bool keep);
   void Update();
+  // The menu's layouts by their descriptions, the code beside each: once, as it first opens.
+  void NameLayouts();
 
   Sequence preamble_;
   Sequence postamble_;
@@ -39,6 +41,7 @@ class TypingPreview : public QObject {
   QActionGroup* choices_;
   std::function<void(const QString&)> report_failure_;
   QString layout_name_;
+  bool layouts_named_ = false;
   std::unique_ptr<TypingLayout> us_;
   std::unique_ptr<TypingLayout> layout_;
 };

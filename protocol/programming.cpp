@@ -24,6 +24,18 @@ QString BackupNotWrittenMessage(const QString& why) {
       .arg(why);
 }
 
+// The status window says "reading" for as long as a read of the reader's memory lasts.
+class ReadingStatus {
+ public:
+  explicit ReadingStatus(UserInterface& ui) : ui_(ui) { ui_.SetStatusReading(true); }
+  ~ReadingStatus() { ui_.SetStatusReading(false); }
+  ReadingStatus(const ReadingStatus&) = delete;
+  ReadingStatus& operator=(const ReadingStatus&) = delete;
+
+ private:
+  UserInterface& ui_;
+};
+
 QString AccessRefusedPrompt(const QString& open_error) {
   return QCoreApplication::translate("Messages", "%1\r\rPress OK to try again.").arg(open_error);
 }
@@ -150,7 +162,10 @@ ProgrammingOutcome ReaderProgramming::Program(const T_reader_image* given) {
   ProgrammingOutcome outcome = WriteImage(given);
   if (outcome.Succeeded()) {
     link_.ui.Beep();
-    link_.ui.ShowInformation(CompletedMessage());
+    if (last_backup_.path.isEmpty())
+      link_.ui.ShowInformation(CompletedMessage());
+    else
+      link_.ui.ShowCompletion(CompletedMessage(), last_backup_.path);
   }
   return outcome;
 }
@@ -219,6 +234,7 @@ void ReaderProgramming::ReadAllBytes() {
 }
 
 ProgrammingOutcome ReaderProgramming::ReadReaderMemory() {
+  const ReadingStatus reading(link_.ui);
   if (const auto refused = PrepareTransfer()) return *refused;
   ReadAllBytes();
   link_.ui.SetStatusVisible(false);
@@ -239,6 +255,7 @@ bool ReaderProgramming::ReadBytesUntilFailure() {
 ProgrammingOutcome ReaderProgramming::ReadWholeMemory() {
   if (programming_busy_ != 0) return {ProgrammingStatus::AlreadyRunning, {}};
   const BusyFlag busy(programming_busy_);
+  const ReadingStatus reading(link_.ui);
   first_failure_ = {};
   ClearReadBackBuffer(read_back_buffer_);
   if (!ConfirmReaderPresent()) return ReaderNotFound();

@@ -106,7 +106,12 @@ TransactionOutcome ReadReaderByte(ReaderLink& link, uint8_t address, uint8_t& va
   value = 0;
   const uint8_t status = SendCommand(link, {kReadCommand, address, 0x00}, reply);
   value = reply[3];
-  return Judge(link, status, address, reply, reply[3]);
+  TransactionOutcome outcome = Judge(link, status, address, reply, reply[3]);
+  // A read stopped by the user has written nothing: it must not say that data went unprogrammed.
+  if (outcome.status == kUsbUserAbort)
+    outcome.message =
+        QCoreApplication::translate("Messages", "User Abort!! The reader's memory was not read.");
+  return outcome;
 }
 
 bool ReportTransaction(UserInterface& ui, uint8_t address, const TransactionOutcome& outcome) {

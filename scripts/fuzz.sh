@@ -37,7 +37,7 @@ run() {
   local max_len=4096
   # The two files hold records of 10001 and 10000 bytes.
   case $target in setup_file | general_settings) max_len=12000 ;; esac
-  "$build_dir/fuzz/${target}_fuzzer" -max_len="$max_len" -timeout=25 -print_final_stats=1 \
+  "$build_dir/bin/${target}_fuzzer" -max_len="$max_len" -timeout=25 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$@" "$corpus" "$root/fuzz/corpus/$target"
 }
 

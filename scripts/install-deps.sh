@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libgl-dev librsvg2-bin
-  libhidapi-dev libudev-dev libxkbcommon-dev
+  libhidapi-dev libudev-dev libxkbcommon-dev libxkbregistry-dev
   googletest libgtest-dev libgmock-dev
   umockdev libumockdev-dev
   xvfb xauth fonts-dejavu-core fonts-liberation2

@@ -6,4 +6,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/install-udev-rule.sh"
 "$root/scripts/build.sh"
-exec "$root/build/app/kardivo-setup" "$@"
+exec "$root/build/bin/kardivo-setup" "$@"

@@ -20,7 +20,7 @@ fail() {
 for tool in qemu-system-x86_64 busybox udevadm cpio xz apt-get dpkg-deb; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/install-deps.sh installs it)"
 done
-for program in cli/kardivo virtual_reader/kardivo-virtual-reader; do
+for program in bin/kardivo bin/kardivo-virtual-reader; do
   [ -x "$build_dir/$program" ] || fail "$build_dir/$program is missing: build first"
 done
 
@@ -95,7 +95,7 @@ mkdir -p "$image"/{etc/udev/rules.d,kardivo/modules}
 for link in bin sbin lib lib64; do ln -s usr/$link "$image/$link"; done
 install -m 0755 "$(command -v busybox)" "$image/usr/bin/busybox"
 ln -s busybox "$image/usr/bin/sh"
-for program in "$build_dir/cli/kardivo" "$build_dir/virtual_reader/kardivo-virtual-reader" \
+for program in "$build_dir/bin/kardivo" "$build_dir/bin/kardivo-virtual-reader" \
   "$(readlink -f "$(command -v udevadm)")"; do
   copy_program "$program"
 done

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 #include <vector>
 
@@ -28,14 +30,16 @@
 #include "backends/emulated/emulated_fault.h"
 #include "backends/emulated/emulated_reader_source.h"
 #include "device/hid_device_controller.h"
+#include "keys/sequence_encoder.h"
 #include "setup/setup_files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/rendered_text.h"
 #include "tests/support/test_reader.h"
 
 namespace {
 
 constexpr int kRunWaitMs = 120000;
-enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds };
+enum Column { kDevice, kPhysicalPath, kSerial, kProgress, kResult, kSeconds, kReason };
 
 class BatchWindowTest : public GuiFixture {
  protected:
@@ -107,6 +111,16 @@ class BatchWindowTest : public GuiFixture {
     for (int row = 0; row < runs.rowCount(); ++row)
       if (runs.item(row, kDevice)->text() == device) return row;
     return -1;
+  }
+  static QString Reason(BatchWindow& batch, const QString& device) {
+    const int row = RowOf(batch, device);
+    return row < 0 ? QString() : Runs(batch).item(row, kReason)->text();
+  }
+  static QString State(BatchWindow& batch) {
+    return batch.findChild<QLabel*>(QStringLiteral("BatchState"))->text();
+  }
+  static QPushButton& Button(BatchWindow& batch, const char* name) {
+    return *batch.findChild<QPushButton*>(QLatin1String(name));
   }
   static QString Result(BatchWindow& batch, const QString& device) {
     const int row = RowOf(batch, device);
@@ -369,4 +383,210 @@ TEST_F(BatchWindowTest, HebrewRightToLeftAndNamedControls) {
   InstallLanguage(QStringLiteral("en"));
 }
 
+// A failed run tells why in its row, in the window's words for a status it knows; the row's
+// colours come from the palette, readable in a light and a dark one.
+TEST_F(BatchWindowTest, AFailedRowSaysWhyReadablyInEveryPalette) {
+  for (const bool dark : {false, true}) {
+    QPalette palette;
+    if (dark) {
+      palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+      palette.setColor(QPalette::Text, Qt::white);
+      palette.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+      palette.setColor(QPalette::WindowText, Qt::white);
+    }
+    QApplication::setPalette(palette);
+    StartWithReaders(0, {"crc@7"});
+    BatchWindow& batch = OpenBatch();
+    batch.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&batch));
+    ClickStart(batch);
+    PlugIn();
+    WaitForRuns(1);
+    EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("failed"));
+    EXPECT_EQ(Reason(batch, QStringLiteral("emulated:1")),
+              QStringLiteral("CRC error in the data to the reader: check the connection"));
+    QTableWidget& runs = Runs(batch);
+    for (const int column : {kDevice, kResult, kReason}) {
+      const QRect cell = runs.visualItemRect(runs.item(0, column)).adjusted(2, 2, -2, -2);
+      const double contrast = TextContrast(runs.viewport()->grab().toImage(), cell);
+      EXPECT_GE(contrast, 4.5) << (dark ? "dark" : "light") << " column " << column;
+    }
+    EXPECT_TRUE(batch.close());
+    windows.reset();
+    readers.clear();
+  }
+  QApplication::setPalette(QPalette());
+}
+
+// A failed reader still attached can be run again from its row; the log keeps both runs.
+TEST_F(BatchWindowTest, RetryRunsAFailedReaderAgain) {
+  StartWithReaders(0, {"crc@7"});
+  BatchWindow& batch = OpenBatch();
+  QPushButton& retry = Button(batch, "RetryReader");
+  ClickStart(batch);
+  PlugIn();
+  WaitForRuns(1);
+  EXPECT_FALSE(retry.isEnabled()) << "no row chosen";
+  Runs(batch).selectRow(0);
+  ASSERT_TRUE(retry.isEnabled());
+  QTest::mouseClick(&retry, Qt::LeftButton);
+  EXPECT_FALSE(retry.isEnabled()) << "while it runs";
+  WaitForRuns(2);
+  EXPECT_EQ(Runs(batch).rowCount(), 1);
+  EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("failed"));
+  EXPECT_EQ(batch.FailedCount(), 1);
+  EXPECT_EQ(Devices(Entries(LogFile())),
+            QStringList({QStringLiteral("emulated:1"), QStringLiteral("emulated:1")}));
+}
+
+// After Stop, once the runs have ended, Start starts the batch again.
+TEST_F(BatchWindowTest, StartAgainAfterStop) {
+  StartWithReaders(0, {"", ""});
+  BatchWindow& batch = OpenBatch();
+  ClickStart(batch);
+  QTest::mouseClick(&Button(batch, "StopBatch"), Qt::LeftButton);
+  EXPECT_EQ(State(batch), QStringLiteral("Stopped."));
+  ASSERT_TRUE(Button(batch, "StartBatch").isEnabled());
+  ClickStart(batch);
+  PlugIn();
+  WaitForRuns(1);
+  EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("done"));
+  EXPECT_EQ(Entries(LogFile()).size(), 1U);
+}
+
+// Escape closes the window, asking first while a run is under way.
+TEST_F(BatchWindowTest, EscapeClosesAskingWhileRunsAreUnderWay) {
+  SetFullWaits();
+  StartWithReaders(0, {""});
+  BatchWindow* batch = &OpenBatch();
+  batch->show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(batch));
+  ClickStart(*batch);
+  PlugIn();
+  ASSERT_TRUE(batch->RunsUnderWay());
+  QTest::keyClick(batch->windowHandle(), Qt::Key_Escape);
+  ASSERT_EQ(ui.messages.size(), 1U);
+  EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Question);
+  EXPECT_TRUE(batch->isVisible());
+
+  QTest::mouseClick(&Button(*batch, "StopBatch"), Qt::LeftButton);
+  WaitForRuns(1);
+  QSignalSpy gone(batch, &QObject::destroyed);
+  QTest::keyClick(batch->windowHandle(), Qt::Key_Escape);
+  // The key's own events may have ended the window already.
+  ASSERT_TRUE(!gone.isEmpty() || gone.wait(kRunWaitMs));
+  EXPECT_EQ(ui.messages.size(), 1U) << "nothing under way: no question";
+}
+
+// A setup that Program would refuse is refused for the batch with Program's message: no reader
+// is run.
+TEST_F(BatchWindowTest, ASetupProgramWouldRefuseRunsNoReader) {
+  StartWithReaders(1, {""});
+  Controls().lblTrack2Preamble->SetSequence(QStringLiteral("<Enter>").repeated(40));
+  BatchWindow& batch = OpenBatch();
+  EXPECT_EQ(State(batch), QStringLiteral("The batch cannot run: ") + PreambleTooLongMessage());
+  Attached(batch).item(0)->setCheckState(Qt::Checked);
+  ClickStart(batch);
+  EXPECT_EQ(ui.Texts(), QStringList{PreambleTooLongMessage()});
+  EXPECT_FALSE(batch.RunsUnderWay());
+  EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("waiting"));
+  EXPECT_FALSE(QFile::exists(LogFile()));
+  EXPECT_EQ(readers.front()->TransactionCount(), 0);
+}
+
+// Without the tool the batch says it cannot run before any reader; a tool that cannot be started
+// says why in the row, and the batch stops there.
+TEST_F(BatchWindowTest, AToolThatCannotStartSaysWhy) {
+  StartWithReaders(0, {"", ""});
+  Main().SetBatchTool(QString(), {"", ""});
+  {
+    BatchWindow& batch = OpenBatch();
+    EXPECT_EQ(State(batch), QStringLiteral("The batch cannot run: cannot start the command-line "
+                                           "tool kardivo: not found beside kardivo-setup or on "
+                                           "PATH"));
+    ClickStart(batch);
+    ASSERT_EQ(ui.messages.size(), 1U);
+    EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Error);
+    EXPECT_TRUE(batch.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  ui.messages.clear();
+  // Found when the window started, gone since.
+  Main().SetBatchTool(dir.filePath("gone/kardivo"), {"", ""});
+  BatchWindow& batch = OpenBatch();
+  ClickStart(batch);
+  PlugIn();
+  WaitForRuns(1);
+  EXPECT_EQ(Result(batch, QStringLiteral("emulated:1")), QStringLiteral("failed"));
+  EXPECT_TRUE(Reason(batch, QStringLiteral("emulated:1"))
+                  .startsWith(QStringLiteral("cannot start the command-line tool kardivo: ")))
+      << Reason(batch, QStringLiteral("emulated:1")).toStdString();
+  EXPECT_TRUE(State(batch).startsWith(QStringLiteral("The batch cannot run: cannot start")))
+      << State(batch).toStdString();
+  PlugIn();
+  EXPECT_EQ(Runs(batch).rowCount(), 1) << "no further reader is started";
+}
+
+// Closing the main window or File > Exit while a run is under way asks first; No keeps the
+// program and the run.
+TEST_F(BatchWindowTest, TheMainWindowAsksBeforeEndingRunsUnderWay) {
+  SetFullWaits();
+  StartWithReaders(0, {""});
+  BatchWindow& batch = OpenBatch();
+  ClickStart(batch);
+  PlugIn();
+  ASSERT_TRUE(batch.RunsUnderWay());
+  EXPECT_FALSE(Main().close());
+  Controls().Exit1->trigger();
+  ASSERT_EQ(ui.messages.size(), 2U);
+  for (const FakeUi::Message& message : ui.messages) {
+    EXPECT_EQ(message.kind, FakeUi::Message::Question);
+    EXPECT_EQ(message.text, QStringLiteral("Readers are being programmed.\r\rStop their runs and "
+                                           "end the program once they have ended?"));
+  }
+  EXPECT_TRUE(batch.RunsUnderWay());
+  EXPECT_TRUE(Main().isVisible());
+
+  ui.yes_no_answers = {true};
+  EXPECT_TRUE(Main().close());
+  windows.reset();
+  const std::vector<QJsonObject> entries = Entries(LogFile());
+  ASSERT_EQ(entries.size(), 1U);
+  EXPECT_EQ(entries[0].value(QStringLiteral("status")), 14);
+}
+
+// Takes the URLs the window asks the desktop to open, instead of the desktop.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  OpenedUrls(const OpenedUrls&) = delete;
+  OpenedUrls& operator=(const OpenedUrls&) = delete;
+  QList<QUrl> urls;
+
+ public Q_SLOTS:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// Open Log Folder shows the folder of the log file; a folder that is not there is told.
+TEST_F(BatchWindowTest, OpenLogFolderShowsTheLogsFolder) {
+  OpenedUrls desktop;
+  StartWithReaders(0, {});
+  BatchWindow& batch = OpenBatch();
+  QTest::mouseClick(&Button(batch, "OpenLogFolder"), Qt::LeftButton);
+  EXPECT_EQ(desktop.urls, QList<QUrl>{QUrl::fromLocalFile(dir.path())});
+  EXPECT_TRUE(ui.messages.empty());
+
+  batch.findChild<QLineEdit*>(QStringLiteral("LogFile"))->setText(dir.filePath("none/log.jsonl"));
+  QTest::mouseClick(&Button(batch, "OpenLogFolder"), Qt::LeftButton);
+  EXPECT_EQ(desktop.urls.size(), 1);
+  EXPECT_EQ(
+      ui.Texts(),
+      QStringList{QStringLiteral("The folder %1 cannot be opened.").arg(dir.filePath("none"))});
+}
+
 }  // namespace
+
+#include "batch_window_test.moc"

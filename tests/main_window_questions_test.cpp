@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QSpinBox>
+#include <QTest>
+#include <QWindow>
 #include <tuple>
 
 #include "protocol/programming.h"
@@ -175,6 +177,56 @@ TEST_F(MainWindowQuestionsTest, AnEditUndoneByHandAsksNothing) {
   EXPECT_TRUE(Run(Command::Exit));
   EXPECT_EQ(ui.messages.size(), 1u) << "nothing asked once the window holds the file again";
   EXPECT_EQ(ReadAll(Path("shop.stp")), file);
+}
+
+// The caption the desktop shows marks unsaved changes with "*" after the file name, from the
+// user's own clicks and keys: gone after an undo by hand, Save, New and Open.
+TEST_F(MainWindowQuestionsTest, TheCaptionMarksUnsavedChanges) {
+  WriteAll(Path("other.stp"), ShownAsItIsSetupFile());
+  StartWith(Path("shop.stp"), ShownAsItIsSetupFile());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Main()));
+  const auto marked = [this](bool unsaved, const QString& file) {
+    const QString caption = kCaption + file + (unsaved ? "*" : "");
+    const bool shown = QTest::qWaitFor([&] {
+      return Main().isWindowModified() == unsaved && Main().windowHandle()->title() == caption;
+    });
+    EXPECT_TRUE(shown) << caption.toStdString() << " shows as "
+                       << Main().windowHandle()->title().toStdString();
+    EXPECT_EQ(Main().windowTitle(), kCaption + file) << "the caption itself stays";
+  };
+  // Up or Down in a number box, as a keyboard user changes it.
+  const auto step = [this](Qt::Key key) {
+    QSpinBox* box = Controls().seMaxChars;
+    ASSERT_TRUE(box->isEnabled());
+    const int was = box->value();
+    box->setFocus();
+    QTest::keyClick(box, key);
+    ASSERT_NE(box->value(), was);
+  };
+  const auto edit = [&step] { step(Qt::Key_Down); };
+  const auto undo = [&step] { step(Qt::Key_Up); };
+  marked(false, Path("shop.stp"));
+  edit();
+  marked(true, Path("shop.stp"));
+  undo();
+  marked(false, Path("shop.stp"));
+
+  edit();
+  marked(true, Path("shop.stp"));
+  QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
+  marked(false, Path("shop.stp"));
+
+  edit();
+  ui.save_changes_answers = {Answer::Discard};
+  QTest::keyClick(&Main(), Qt::Key_N, Qt::ControlModifier);
+  marked(false, QStringLiteral("default.stp"));
+
+  edit();
+  ui.save_changes_answers = {Answer::Discard};
+  ui.open_names = {Path("other.stp")};
+  QTest::keyClick(&Main(), Qt::Key_O, Qt::ControlModifier);
+  marked(false, Path("other.stp"));
+  EXPECT_TRUE(ui.open_names.empty());
 }
 
 TEST_F(MainWindowQuestionsTest, AMissingCurrentFileCountsAsChanged) {

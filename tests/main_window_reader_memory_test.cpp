@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/radio_group.h"
+#include "app/reader_backups.h"
 #include "app/reader_memory_menu.h"
 #include "backends/emulated/emulated_reader_source.h"
 #include "core/message_text.h"
@@ -65,6 +66,7 @@ class ReaderMemoryTest : public GuiFixture {
   QStringList log;
   RecordingWaits waits{log};
   std::vector<std::unique_ptr<TestReader>> readers;
+  QList<bool> seen_reading;  // whether the status said reading, at each look while it showed
 };
 
 // Object names of the File menu's items, "-" for a separator.
@@ -378,7 +380,8 @@ TEST_F(ReaderMemoryTest, ClosingTheWindowDuringAReadEndsTheReadAndThenTheProgram
 
   EXPECT_TRUE(EndsTheProgram([this] { Items().ReadFromReader1->trigger(); }));
 
-  EXPECT_EQ(ui.Texts(), QStringList{"User Abort!! Not all data was programmed !!!"});
+  // A read that was stopped programmed nothing, and says so.
+  EXPECT_EQ(ui.Texts(), QStringList{"User Abort!! The reader's memory was not read."});
   EXPECT_EQ(Reader().TransactionCount(), 10);
   EXPECT_FALSE(Main().SetupFromReader());
   EXPECT_EQ(Controls().seMinChars->value(), 1);
@@ -481,10 +484,13 @@ TEST_F(ReaderMemoryTest, RestoreReaderWritesTheChosenMemoryBackExactly) {
   const QString file = dir.filePath("saved.bin");
   WriteAll(file, QByteArray(reinterpret_cast<const char*>(saved.data()), 105));
   ui.backup_names = {file};
+  ui.yes_no_answers = {true};
 
   Items().RestoreReader1->trigger();
 
-  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+  EXPECT_EQ(ui.Texts(),
+            (QStringList{RestoreReaderQuestion(file, QStringLiteral("the reader emulated:1")),
+                         kCompleted}));
   EXPECT_EQ(FrameLetters(Reader()), QString(106, u'W'));
   EXPECT_EQ(Reader().Memory(), saved);
   EXPECT_EQ(Main().windowTitle(), kCaption + "default.stp") << "the window's setup stays";
@@ -582,6 +588,65 @@ TEST_F(ReaderMemoryTest, CompareWithAFailedReadReportsTheFailureOnly) {
   ASSERT_EQ(ui.messages.size(), 1U) << ui.Texts().join(" | ").toStdString();
   EXPECT_EQ(ui.messages.front().kind, FakeUi::Message::Error);
   EXPECT_EQ(Reader().TransactionCount(), 6);
+}
+
+// Restore Reader names the reader and the file before it writes; No writes nothing.
+TEST_F(ReaderMemoryTest, RestoreReaderAsksFirstNamingTheReaderAndTheFile) {
+  StartWithReaders(1);
+  const T_reader_image before = Reader().Memory();
+  const QString file = dir.filePath("saved.bin");
+  WriteAll(file, QByteArray(105, '\x01'));
+  ui.backup_names = {file};
+
+  Items().RestoreReader1->trigger();
+
+  ASSERT_EQ(ui.messages.size(), 1U);
+  EXPECT_EQ(ui.messages[0].kind, FakeUi::Message::Question);
+  EXPECT_EQ(ui.messages[0].text,
+            QStringLiteral("Write the setup saved in %1 to the reader emulated:1?\r\rWhat the "
+                           "reader holds now is replaced.")
+                .arg(file));
+  EXPECT_EQ(Reader().TransactionCount(), 0);
+  EXPECT_EQ(Reader().Memory(), before);
+}
+
+// The completion box of a run that kept the reader's memory names the file it was kept in; a run
+// that kept none names none.
+TEST_F(ReaderMemoryTest, TheCompletionNamesTheBackupFile) {
+  StartWithReaders(1);
+  ClickProgram();
+  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+  EXPECT_EQ(ui.completion_backups, QStringList());
+
+  Items().KeepPreviousSetup1->trigger();
+  ui.messages.clear();
+  ClickProgram();
+  EXPECT_EQ(ui.Texts(), QStringList{kCompleted});
+  const QStringList backups = Backups();
+  ASSERT_EQ(backups.size(), 1);
+  EXPECT_EQ(ui.completion_backups, QStringList{QDir(BackupFolder()).filePath(backups.front())});
+}
+
+// A read names reading in the status window for as long as it lasts; a run that keeps the
+// reader's memory before writing is a write, and keeps the programming text.
+TEST_F(ReaderMemoryTest, AReadSaysItReadsAndAWriteDoesNot) {
+  StartWithReaders(1);
+  Reader().SetMemory(MemoryOf(TestSetup(), 0));
+  ui.on_process_events = [this] {
+    if (ui.status_visible)
+      seen_reading << (!ui.reading_changes.empty() && ui.reading_changes.back());
+  };
+  Items().ReadFromReader1->trigger();
+  ASSERT_FALSE(seen_reading.isEmpty());
+  EXPECT_FALSE(seen_reading.contains(false)) << "the status window showed programming";
+  EXPECT_EQ(ui.reading_changes, (std::vector<bool>{true, false}));
+
+  Items().KeepPreviousSetup1->trigger();
+  ui.reading_changes.clear();
+  seen_reading.clear();
+  ClickProgram();
+  ASSERT_FALSE(seen_reading.isEmpty());
+  EXPECT_FALSE(seen_reading.contains(true)) << "the write said reading";
 }
 
 }  // namespace

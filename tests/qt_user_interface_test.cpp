@@ -2,14 +2,17 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "app/qt_user_interface.h"
 #include "app/status.h"
@@ -172,4 +175,88 @@ TEST(QtUserInterfaceTest, RestoreReaderOpensInTheBackupFolderAndGivesTheChosenFi
   EXPECT_TRUE(filters.front().endsWith(" (*.bin)")) << filters.front().toStdString();
 }
 
+// Takes the URLs the program asks the desktop to open, instead of the desktop.
+class OpenedUrls : public QObject {
+  Q_OBJECT
+
+ public:
+  OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+  OpenedUrls(const OpenedUrls&) = delete;
+  OpenedUrls& operator=(const OpenedUrls&) = delete;
+  QList<QUrl> urls;
+
+ public Q_SLOTS:
+  void Open(const QUrl& url) { urls << url; }
+};
+
+// The box after a run that kept the reader's memory names the file; Open Folder shows its folder.
+TEST(QtUserInterfaceTest, TheCompletionBoxNamesTheBackupAndOpensItsFolder) {
+  QtUserInterface ui;
+  OpenedUrls desktop;
+  const QString backup = QStringLiteral("/tmp/kardivo-backups/emulated_1-20261214T234501Z.bin");
+  for (const bool open : {false, true}) {
+    QString text;
+    QStringList buttons;
+    const WhenShown<QMessageBox> user([&](QMessageBox& box) {
+      text = box.text();
+      for (const QAbstractButton* button : box.buttons()) buttons << button->text();
+      auto* folder = box.findChild<QPushButton*>(QStringLiteral("OpenFolder"));
+      ASSERT_NE(folder, nullptr);
+      (open ? folder : box.button(QMessageBox::Ok))->click();
+    });
+    ui.ShowCompletion(QStringLiteral("USB Kardivo III programming completed ok."), backup);
+    EXPECT_EQ(text, QStringLiteral("USB Kardivo III programming completed ok.\n\nThe reader's "
+                                   "previous setup is kept in %1.")
+                        .arg(backup));
+    EXPECT_TRUE(buttons.contains(QStringLiteral("Open Folder")))
+        << buttons.join(u',').toStdString();
+    const QList<QUrl> expected =
+        open ? QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/kardivo-backups"))}
+             : QList<QUrl>{};
+    EXPECT_EQ(desktop.urls, expected) << open;
+    desktop.urls.clear();
+  }
+}
+
+// While the reader's memory is only read, the status window says so; a write shows the specified
+// text again.
+TEST(QtUserInterfaceTest, TheStatusWindowSaysReadingWhileAReadLasts) {
+  QtUserInterface ui;
+  TStatusForm status;
+  ui.SetStatusForm([&status] { return &status; });
+  const QString programming = status.Label1()->text();
+  ASSERT_EQ(programming, "Programming Orvel USB Kardivo III.  Please wait until completed...");
+  ui.SetStatusReading(true);
+  EXPECT_EQ(status.Label1()->text(),
+            "Reading Orvel USB Kardivo III.  Please wait until completed...");
+  ui.SetStatusReading(false);
+  EXPECT_EQ(status.Label1()->text(), programming);
+}
+
+// A box opens over the window the user works in: the batch window's questions over the batch
+// window, not over the main window.
+TEST(QtUserInterfaceTest, BoxesOpenOverTheActiveWindow) {
+  QWidget main_window;
+  QWidget other(nullptr, Qt::Window);
+  QtUserInterface ui;
+  ui.SetDialogParent(&main_window);
+  main_window.show();
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  for (QWidget* active : {&other, &main_window}) {
+    active->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(active));
+    QWidget* parent = nullptr;
+    const WhenShown<QMessageBox> user([&](QMessageBox& box) {
+      parent = box.parentWidget();
+      box.button(QMessageBox::No)->click();
+    });
+    EXPECT_FALSE(ui.AskYesNo(QStringLiteral("Stop?")));
+    EXPECT_EQ(parent, active);
+  }
+}
+
 }  // namespace
+
+#include "qt_user_interface_test.moc"

@@ -113,6 +113,42 @@ TEST_F(RecordingAreaTest, TheMenuKeyLeavesTheAreaUnrecorded) {
   EXPECT_EQ(Preamble(), "a");
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab leave the area forward and backward, as Qt's text areas that keep
+// Tab do; neither the chord nor its modifiers are recorded, and the hint says how to leave.
+TEST_F(RecordingAreaTest, CtrlTabLeavesTheAreaForwardAndBackwardUnrecorded) {
+  EXPECT_EQ(Main().findChild<QLabel*>("lblRecordingHint")->text(),
+            "Recording keys: Ctrl+Tab leaves");
+  const struct {
+    const char* what;
+    KeyStroke chord;
+  } cases[] = {{"Ctrl+Tab", {Qt::Key_Tab, "\t", Qt::ControlModifier}},
+               {"Ctrl+Shift+Tab", {Qt::Key_Backtab, "", Qt::ControlModifier | Qt::ShiftModifier}}};
+  QList<QWidget*> reached;
+  for (const auto& c : cases) {
+    Controls().rbTr2Preamble->setFocus();
+    ASSERT_TRUE(AreaHasFocus());
+    Type(window, {Qt::Key_A, "a"});
+    Type(window, c.chord);
+    EXPECT_FALSE(AreaHasFocus()) << c.what;
+    EXPECT_NE(Main().focusWidget(), &Main()) << c.what << " puts the focus on a control";
+    reached << Main().focusWidget();
+    EXPECT_EQ(Main().findChild<QLabel*>("lblRecordingHint")->text(),
+              "Click a sequence to record keys");
+    EXPECT_EQ(Preamble(), "a") << c.what;
+    Controls().lblTrack2Preamble->SetSequence(QString());
+  }
+  EXPECT_NE(reached[0], reached[1]) << "forward and backward reach different controls";
+}
+
+// A Ctrl typed on its own before is a key of the sequence: a later Ctrl+Tab takes back only the
+// Ctrl that belongs to it.
+TEST_F(RecordingAreaTest, CtrlTabKeepsACtrlRecordedBefore) {
+  Type(window, {Qt::Key_Control, ""});
+  Type(window, {Qt::Key_Tab, "\t", Qt::ControlModifier});
+  EXPECT_FALSE(AreaHasFocus());
+  EXPECT_EQ(Preamble(), "<Ctrl>");
+}
+
 // A way into the area from a spin box, and the sequence that the next key goes to.
 struct EntryCase {
   const char* what;

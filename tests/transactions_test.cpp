@@ -22,6 +22,8 @@ namespace {
 const QString kCrcMessage =
     QStringLiteral("CRC Error in data to USB Kardivo III! Check connection.");
 const QString kAbortMessage = QStringLiteral("User Abort!! Not all data was programmed !!!");
+// A stopped read wrote nothing: it says that it did not read.
+const QString kReadAbortMessage = QStringLiteral("User Abort!! The reader's memory was not read.");
 const QString kSendMessage =
     QStringLiteral("Error sending data to USB Kardivo III !! Check connection.");
 
@@ -168,7 +170,7 @@ const OutcomeCase kOutcomeCases[] = {
     {"ReadVerify", {Kind::Verify}, false, true, 2, kVerifyAt9, true, kStoredValue},
     {"ReadNoReply", {Kind::NoReply}, false, true, 3, kNoReplyAt9, false, 0},
     {"ReadUnplugged", {Kind::Unplug}, false, true, 3, kNoReplyAt9, false, 0},
-    {"ReadAborted", {}, true, true, 4, kAbortMessage, false, 0},
+    {"ReadAborted", {}, true, true, 4, kReadAbortMessage, false, 0},
     {"ReadSendFailed", {Kind::SendFail}, false, true, 5, kSendMessage, false, 0},
 };
 

@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Hebrew translation is complete and up to date: lupdate, run on a copy, finds no new or
-# vanished window text and the copy has no unfinished string.
+# vanished window text and the copy has no unfinished string; each translation keeps its source's
+# placeholders and line breaks.
 # Usage: translation_check.sh LUPDATE SOURCE_DIR
 set -eu
 lupdate=$1
@@ -8,6 +9,7 @@ root=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 ts="$root/translations/kardivo-setup_he.ts"
+python3 "$root/tests/translation_placeholders.py" "$ts"
 cp "$ts" "$scratch/he.ts"
 cd "$root"
 "$lupdate" -locations none app keyboard keys typing testkeys core device protocol backends startup setup forms -ts "$scratch/he.ts" 2>/dev/null |

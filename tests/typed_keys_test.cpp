@@ -86,6 +86,15 @@ TEST(TypedKeysTest, BytesNoEncoderMakesEndWithoutAFault) {
   EXPECT_EQ(PreviewText(TypedKeys(unknown_usage, Layout("us"), Layout("us"))), u"[0x99]a"_qs);
 }
 
+// The preview names a key as a sequence writes it ("<PgUp>" shows as [PgUp]).
+TEST(TypedKeysTest, KeysAreNamedAsTheSequenceWritesThem) {
+  for (const char* name : {"PgUp", "PgDn", "Ins", "Del", "Esc"}) {
+    const QByteArray encoded = EncodeSequenceText(QStringLiteral("<%1>").arg(QLatin1String(name)));
+    EXPECT_EQ(PreviewText(TypedKeys(encoded, Layout("us"), Layout("us"))),
+              QStringLiteral("[%1]").arg(QLatin1String(name)));
+  }
+}
+
 TEST(LayoutChoicesTest, TheDesktopLayoutComesFirstAndOnce) {
   const QStringList choices = LayoutChoices(QStringLiteral("de"));
   EXPECT_EQ(choices.first(), u"de"_qs);

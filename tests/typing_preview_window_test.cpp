@@ -96,6 +96,22 @@ TEST_F(TypingPreviewWindowTest, EachSequenceShowsWhatItTypesOnTheChosenLayout) {
   EXPECT_EQ(Choices().first()->data().toString(), u"il"_qs);
 }
 
+// As the menu opens it names each layout by the system's description, its code beside it.
+TEST_F(TypingPreviewWindowTest, TheMenuNamesTheLayouts) {
+  Start();
+  QMenu* menu = Controls().btnTypedLayout->menu();
+  menu->popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  EXPECT_EQ(Choices().first()->text(), u"Hebrew (il, this computer)"_qs);
+  for (const auto& [code, shown] :
+       {std::pair{"de", u"German (de)"_qs}, std::pair{"ch", u"German (Switzerland) (ch)"_qs},
+        std::pair{"gr", u"Greek (gr)"_qs}}) {
+    ASSERT_NE(Choice(QString::fromLatin1(code)), nullptr) << code;
+    EXPECT_EQ(Choice(QString::fromLatin1(code))->text(), shown) << code;
+  }
+  menu->close();
+}
+
 // A choice that cannot be kept still holds for this run, and the user is told.
 TEST_F(TypingPreviewWindowTest, AChoiceThatCannotBeKeptIsReported) {
   Start();

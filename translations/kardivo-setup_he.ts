@@ -152,7 +152,7 @@
     </message>
     <message>
         <source>The log %1 cannot be written: %2<byte value="xd"/><byte value="xd"/>The runs go on without it.</source>
-        <translation>לא ניתן לכתוב את היומן %1: %2</translation>
+        <translation>לא ניתן לכתוב את היומן %1: %2<byte value="xd"/><byte value="xd"/>ההרצות ממשיכות בלעדיו.</translation>
     </message>
     <message>
         <source>done</source>
@@ -200,7 +200,75 @@
     </message>
     <message>
         <source>Readers are being programmed.<byte value="xd"/><byte value="xd"/>Stop their runs and close the window once they have ended?</source>
-        <translation>קוראים מתוכנתים כעת.</translation>
+        <translation>קוראים מתוכנתים כעת.<byte value="xd"/><byte value="xd"/>לעצור את ההרצות שלהם ולסגור את החלון כשיסתיימו?</translation>
+    </message>
+    <message>
+        <source>the reader was not found, or this user may not open it</source>
+        <translation>הקורא לא נמצא, או שמשתמש זה אינו רשאי לפתוח אותו</translation>
+    </message>
+    <message>
+        <source>the reader&apos;s memory differs from the setup after writing</source>
+        <translation>זיכרון הקורא שונה מההגדרה לאחר הכתיבה</translation>
+    </message>
+    <message>
+        <source>CRC error in the data to the reader: check the connection</source>
+        <translation>שגיאת CRC בנתונים לקורא: בדוק את החיבור</translation>
+    </message>
+    <message>
+        <source>verify error: the reader did not keep what was written</source>
+        <translation>שגיאת אימות: הקורא לא שמר את מה שנכתב</translation>
+    </message>
+    <message>
+        <source>no reply from the reader: check the connection</source>
+        <translation>אין תשובה מהקורא: בדוק את החיבור</translation>
+    </message>
+    <message>
+        <source>stopped by the user: not all data was programmed</source>
+        <translation>נעצר על ידי המשתמש: לא כל הנתונים תוכנתו</translation>
+    </message>
+    <message>
+        <source>the data could not be sent to the reader: check the connection</source>
+        <translation>לא ניתן היה לשלוח את הנתונים לקורא: בדוק את החיבור</translation>
+    </message>
+    <message>
+        <source>cannot start the command-line tool kardivo: not found beside kardivo-setup or on PATH</source>
+        <translation>לא ניתן להפעיל את כלי שורת הפקודה kardivo: הוא לא נמצא לצד kardivo-setup או ב-PATH</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>סיבה</translation>
+    </message>
+    <message>
+        <source>&amp;Retry</source>
+        <translation>&amp;נסה שוב</translation>
+    </message>
+    <message>
+        <source>Run the chosen failed reader again</source>
+        <translation>הרץ שוב את הקורא הנבחר שנכשל</translation>
+    </message>
+    <message>
+        <source>Open Log &amp;Folder</source>
+        <translation>פתח את &amp;תיקיית היומן</translation>
+    </message>
+    <message>
+        <source>Open the folder of the log file</source>
+        <translation>פתח את התיקייה של קובץ היומן</translation>
+    </message>
+    <message>
+        <source>cannot start the command-line tool kardivo: %1</source>
+        <translation>לא ניתן להפעיל את כלי שורת הפקודה kardivo: %1</translation>
+    </message>
+    <message>
+        <source>The reader %1 is no longer attached.</source>
+        <translation>הקורא %1 כבר אינו מחובר.</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened.</source>
+        <translation>לא ניתן לפתוח את התיקייה %1.</translation>
+    </message>
+    <message>
+        <source>The batch cannot run: %1</source>
+        <translation>האצווה אינה יכולה לרוץ: %1</translation>
     </message>
 </context>
 <context>
@@ -374,7 +442,7 @@
     </message>
     <message>
         <source>The reader holds a setup that the window cannot show exactly. It shows the setup as far as it goes; left out:<byte value="xd"/><byte value="xd"/>%1</source>
-        <translation>הקורא מחזיק הגדרה שהחלון אינו יכול להציג במדויק. החלון מציג את ההגדרה ככל שניתן; מה שהושמט:</translation>
+        <translation>הקורא מחזיק הגדרה שהחלון אינו יכול להציג במדויק. החלון מציג את ההגדרה ככל שניתן; מה שהושמט:<byte value="xd"/><byte value="xd"/>%1</translation>
     </message>
     <message>
         <source>%1 the reader holds %2, the window shows %3</source>
@@ -394,11 +462,35 @@
     </message>
     <message>
         <source>The reader&apos;s setup could not be kept, so nothing was written to it.<byte value="xd"/><byte value="xd"/>%1</source>
-        <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.</translation>
+        <translation>לא ניתן היה לשמור את ההגדרה הקודמת של הקורא, ולכן לא נכתב אליו דבר.<byte value="xd"/><byte value="xd"/>%1</translation>
     </message>
     <message>
         <source>Every name for a backup in &quot;%1&quot; is taken.</source>
         <translation>כל השמות לגיבוי בתיקייה &quot;%1&quot; תפוסים.</translation>
+    </message>
+    <message>
+        <source>the attached reader</source>
+        <translation>הקורא המחובר</translation>
+    </message>
+    <message>
+        <source>the reader %1</source>
+        <translation>הקורא %1</translation>
+    </message>
+    <message>
+        <source>the reader %1 (serial %2)</source>
+        <translation>הקורא %1 (מספר סידורי %2)</translation>
+    </message>
+    <message>
+        <source>Write the setup saved in %1 to %2?<byte value="xd"/><byte value="xd"/>What the reader holds now is replaced.</source>
+        <translation>לכתוב את ההגדרה השמורה ב-%1 אל %2?<byte value="xd"/><byte value="xd"/>מה שהקורא מחזיק כעת יוחלף.</translation>
+    </message>
+    <message>
+        <source>User Abort!! The reader&apos;s memory was not read.</source>
+        <translation>בוטל על ידי המשתמש!! זיכרון הקורא לא נקרא.</translation>
+    </message>
+    <message>
+        <source>The setup file %1 was changed by another program since it was opened. Replace it with the setup shown?</source>
+        <translation>קובץ ההגדרות %1 שונה על ידי תוכנית אחרת מאז שנפתח. להחליף אותו בהגדרות המוצגות?</translation>
     </message>
     <message>
         <source>(empty)</source>
@@ -419,10 +511,6 @@
     <message>
         <source>The reader holds another setup than this one:<byte value="xd"/><byte value="xd"/>%1</source>
         <translation>הקורא מחזיק בהגדרה אחרת מזו:<byte value="xd"/><byte value="xd"/>%1</translation>
-    </message>
-    <message>
-        <source>The setup file %1 was changed by another program since it was opened. Replace it with the setup shown?</source>
-        <translation>קובץ ההגדרות %1 שונה על ידי תוכנית אחרת מאז שנפתח. להחליף אותו בהגדרות המוצגות?</translation>
     </message>
     <message>
         <source>%1 (and the part written could not be removed)</source>
@@ -474,6 +562,18 @@
     <message>
         <source>All files</source>
         <translation>כל הקבצים</translation>
+    </message>
+    <message>
+        <source>The reader&apos;s previous setup is kept in %1.</source>
+        <translation>ההגדרה הקודמת של הקורא שמורה ב-%1.</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>פתח תיקייה</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be opened.</source>
+        <translation>לא ניתן לפתוח את התיקייה %1.</translation>
     </message>
     <message>
         <source>&amp;Replace</source>
@@ -636,12 +736,12 @@
 <context>
     <name>RecordingArea</name>
     <message>
-        <source>Recording keys: the Menu key stops</source>
-        <translation>מקליט מקשים: מקש התפריט עוצר</translation>
-    </message>
-    <message>
         <source>Click a sequence to record keys</source>
         <translation>לחץ על רצף כדי להקליט מקשים</translation>
+    </message>
+    <message>
+        <source>Recording keys: Ctrl+Tab leaves</source>
+        <translation>מקליט מקשים: Ctrl+Tab יוצא</translation>
     </message>
 </context>
 <context>
@@ -716,6 +816,10 @@
     <message>
         <source>Programming Orvel USB Kardivo III.  Please wait until completed...</source>
         <translation>מתכנת את Orvel USB Kardivo III.  נא להמתין לסיום...</translation>
+    </message>
+    <message>
+        <source>Reading Orvel USB Kardivo III.  Please wait until completed...</source>
+        <translation>קורא את Orvel USB Kardivo III.  נא להמתין לסיום...</translation>
     </message>
 </context>
 <context>
@@ -1455,6 +1559,10 @@
         <source>Setup read from the reader</source>
         <translation>הגדרה שנקראה מהקורא</translation>
     </message>
+    <message>
+        <source>Readers are being programmed.<byte value="xd"/><byte value="xd"/>Stop their runs and end the program once they have ended?</source>
+        <translation>קוראים מתוכנתים כעת.<byte value="xd"/><byte value="xd"/>לעצור את ההרצות שלהם ולסיים את התוכנית כשיסתיימו?</translation>
+    </message>
 </context>
 <context>
     <name>TouchKeyboard</name>
@@ -1479,6 +1587,14 @@
     <message>
         <source>Types on: %1</source>
         <translation>מקליד בפריסה: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2, this computer)</source>
+        <translation>%1 (%2, מחשב זה)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 </TS>

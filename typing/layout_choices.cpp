@@ -1,7 +1,10 @@
 #include "typing/layout_choices.h"
 
+#include <xkbcommon/xkbregistry.h>
+
 #include <QFile>
 #include <QRegularExpression>
+#include <memory>
 
 namespace {
 
@@ -42,6 +45,23 @@ QStringList LayoutChoices(const QString& desktop_layout) {
   for (const QString& layout : CommonLayouts())
     if (!choices.contains(layout)) choices << layout;
   return choices;
+}
+
+QHash<QString, QString> LayoutDescriptions() {
+  QHash<QString, QString> descriptions;
+  const std::unique_ptr<rxkb_context, decltype(&rxkb_context_unref)> registry(
+      rxkb_context_new(RXKB_CONTEXT_NO_FLAGS), &rxkb_context_unref);
+  if (!registry || !rxkb_context_parse_default_ruleset(registry.get())) return descriptions;
+  for (rxkb_layout* layout = rxkb_layout_first(registry.get()); layout != nullptr;
+       layout = rxkb_layout_next(layout)) {
+    const char* description = rxkb_layout_get_description(layout);
+    if (description == nullptr) continue;
+    QString name = QString::fromUtf8(rxkb_layout_get_name(layout));
+    if (const char* variant = rxkb_layout_get_variant(layout); variant != nullptr)
+      name += u'(' + QString::fromUtf8(variant) + u')';
+    descriptions.insert(name, QString::fromUtf8(description));
+  }
+  return descriptions;
 }
 
 QString DesktopLayout(const QString& keyboard_file) {

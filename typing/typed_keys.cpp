@@ -16,10 +16,11 @@ constexpr char16_t kReturnSymbol = u'\u23CE';
 constexpr char16_t kTabSymbol = u'\u21E5';
 constexpr char16_t kSpaceSymbol = u'\u2423';
 
-// The reader's own name of the key, as its key table spells it.
+// The key's name as a sequence writes it: from the key table's last entry back, so that "PgUp"
+// comes before the table's older "Pgup", as the sequence notation reads it.
 QString ReaderKeyName(uint8_t usage) {
-  for (uint8_t number = 1; number <= kKeyCount; ++number) {
-    const KeyEntry& entry = KeyTableEntry(number);
+  for (int number = kKeyCount; number >= 1; --number) {
+    const KeyEntry& entry = KeyTableEntry(static_cast<uint8_t>(number));
     if (entry.code == usage && entry.shift == 0) return QString::fromLatin1(entry.name);
   }
   return QStringLiteral("0x") + QString::number(usage, 16).toUpper().rightJustified(2, u'0');

@@ -24,6 +24,11 @@ void FakeUi::ShowInformation(const QString& text) {
   if (on_message) on_message(messages.back());
 }
 
+void FakeUi::ShowCompletion(const QString& text, const QString& backup_file) {
+  completion_backups << backup_file;
+  ShowInformation(text);
+}
+
 bool FakeUi::AskOkCancel(const QString& text) {
   messages.push_back({Message::Question, text});
   if (on_message) on_message(messages.back());

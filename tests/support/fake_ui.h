@@ -26,6 +26,8 @@ class FakeUi : public UserInterface {
 
   void ShowErrorBox(const QString& text, const QString& detail) override;
   void ShowInformation(const QString& text) override;
+  void ShowCompletion(const QString& text, const QString& backup_file) override;
+  void SetStatusReading(bool reading) override { reading_changes.push_back(reading); }
   bool AskOkCancel(const QString& text) override;
   bool AskYesNo(const QString& text) override;
   SaveChangesAnswer AskSaveChanges(const QString& text) override;
@@ -48,10 +50,12 @@ class FakeUi : public UserInterface {
   std::deque<SaveChangesAnswer> save_changes_answers;
   // For AskReplaceChangedFile; Cancel when empty.
   std::deque<ChangedFileAnswer> changed_file_answers;
-  std::deque<QString> open_names;    // for AskOpenSetupFile; empty (cancel) when none left
-  std::deque<QString> save_names;    // for AskSaveSetupFile
-  std::deque<QString> backup_names;  // for AskOpenReaderBackup
-  QStringList backup_folders;        // the folder each AskOpenReaderBackup started from
+  std::deque<QString> open_names;     // for AskOpenSetupFile; empty (cancel) when none left
+  std::deque<QString> save_names;     // for AskSaveSetupFile
+  std::deque<QString> backup_names;   // for AskOpenReaderBackup
+  QStringList backup_folders;         // the folder each AskOpenReaderBackup started from
+  QStringList completion_backups;     // the backup file each ShowCompletion named
+  std::vector<bool> reading_changes;  // every SetStatusReading call, in order
   int beeps = 0;
   bool status_visible = false;
   std::vector<bool> status_changes;  // every SetStatusVisible call, in order
