@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "backends/emulated/emulated_reader.h"
+#include "cli/scaled_waits.h"
 #include "device/forwarding_device.h"
 #include "protocol/timer_waits.h"
 #include "tests/support/recording_waits.h"
@@ -429,6 +430,9 @@ class RealTimerTransactionsTest : public TransactionsTest {
   }
   TimerWaits real_waits;
   ReaderLink real_link{ui, real_waits};
+  // The same waits in the event loop at a share of their length, for tests that do not time them.
+  ScaledWaits short_waits{real_waits, 2};
+  ReaderLink short_link{ui, short_waits};
 };
 
 TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
@@ -447,6 +451,7 @@ TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
 }
 
 TEST_F(RealTimerTransactionsTest, ReaderUnpluggedMidTransactionIsHandledFromTheEventLoop) {
+  link = &short_link;
   Attach({{Kind::Unplug, 0}});
   bool removal_handled = false;
   QObject::connect(reader.get(), &EmulatedReader::Unplugged, [this, &removal_handled] {
