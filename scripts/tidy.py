@@ -263,7 +263,7 @@ def main():
                     write_atomically(os.path.join(cache, keys[path]), "")
                 else:
                     status = 1
-                    print("\n".join(findings or [f"{path}: clang-tidy failed ({returncode})"]))
+                    print("\n".join(findings or [f"{path}: clang-tidy failed ({returncode})"]), flush=True)
     print(f"clang-tidy took {time.monotonic() - started:.0f} s")
     if status:
         print("tidy.sh: clang-tidy found problems (above)", file=sys.stderr)
