@@ -172,18 +172,15 @@ def tidy_identity():
     return TIDY + "\n" + version.stdout
 
 
-def configuration_digest(root, digests):
+def configuration_digest(root, source, digests):
+    """The .clang-tidy files that apply to the source: its folder's and every one above, to root."""
     configs = []
-    for folder, subfolders, files in os.walk(root):
-        subfolders[:] = sorted(
-            name
-            for name in subfolders
-            if not name.startswith(".")
-            and not os.path.exists(os.path.join(folder, name, "CMakeCache.txt"))
-        )
-        if ".clang-tidy" in files:
-            path = os.path.join(folder, ".clang-tidy")
+    folder = os.path.dirname(source)
+    while folder.startswith(root):
+        path = os.path.join(folder, ".clang-tidy")
+        if os.path.exists(path):
             configs.append(path + " " + digests.digest(path))
+        folder = os.path.dirname(folder)
     return "\n".join(configs)
 
 
@@ -230,12 +227,13 @@ def main():
 
     digests = Digests()
     filter_regex = header_filter(root)
-    shared = [tidy_identity(), configuration_digest(root, digests), filter_regex]
+    shared = [tidy_identity(), filter_regex]
     recorded = recorded_dependencies(build_dir)
     keys = {}
     for path, entry in commands.items():
         command = json.dumps(command_arguments(entry)) + entry["directory"]
-        keys[path] = result_key(shared + [path, command, unit_digest(entry, recorded, digests)])
+        inputs = [path, command, configuration_digest(root, path, digests)]
+        keys[path] = result_key(shared + inputs + [unit_digest(entry, recorded, digests)])
     to_check = [path for path in commands if not os.path.exists(os.path.join(cache, keys[path]))]
 
     # The longest files first (by their last time, else by size), so that no long file runs alone

@@ -179,6 +179,7 @@ class TransactionOutcomeTest : public TransactionsTest,
 TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
   const OutcomeCase& c = GetParam();
   std::vector<EmulatedFault> faults;
+  faults.reserve(c.faults.size());
   for (Kind kind : c.faults) faults.push_back({kind, 0});
   Attach(faults);
   T_reader_image memory{};
@@ -270,6 +271,7 @@ class TransactionOrderTest : public TransactionsTest,
 TEST_P(TransactionOrderTest, SendsWaitsAndPollsInOrder) {
   const OrderCase& c = GetParam();
   std::vector<EmulatedFault> faults;
+  faults.reserve(c.faults.size());
   for (Kind kind : c.faults) faults.push_back({kind, 0});
   Attach(faults);
   uint8_t value = 0;
