@@ -564,7 +564,9 @@ void BatchWindow::StartClick() {
   const QString path = log_path_->text().trimmed();
   if (!started_ && !path.isEmpty()) {
     QString error;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()) || (log_ = OpenBatchLog(path, &error)) < 0) {
+    const bool folder_made = QDir().mkpath(QFileInfo(path).absolutePath());
+    if (folder_made) log_ = OpenBatchLog(path, &error);
+    if (!folder_made || log_ < 0) {
       user_.ShowError(
           tr("The log %1 cannot be written. %2").arg(IsolatedText(path), IsolatedText(error)));
       return;

@@ -19,13 +19,12 @@
 namespace {
 
 // Help or version text that cannot be written fails the program, with the reason.
-int Answer(const SetupCommandLine& command_line) {
-  const bool on_output = *command_line.exit_status == 0;
+int Answer(const QString& text, int exit_status) {
+  const bool on_output = exit_status == 0;
   std::FILE* stream = on_output ? stdout : stderr;
   errno = 0;
-  if (std::fputs(command_line.text.toLocal8Bit().constData(), stream) >= 0 &&
-      std::fflush(stream) == 0)
-    return *command_line.exit_status;
+  if (std::fputs(text.toLocal8Bit().constData(), stream) >= 0 && std::fflush(stream) == 0)
+    return exit_status;
   if (on_output) {
     const char* reason = std::strerror(errno != 0 ? errno : EIO);
     // Standard error is the last place to tell; if it fails too, the status still does.
@@ -44,13 +43,13 @@ int main(int argc, char** argv) {
   QStringList raw_args;
   for (int i = 0; i < argc; ++i) raw_args << QString::fromLocal8Bit(argv[i]);
   if (const SetupCommandLine early = ParseSetupCommandLine(raw_args); early.exit_status == 0)
-    return Answer(early);
+    return Answer(early.text, 0);
 
   // Errors are judged once Qt has taken its own options (-platform, -style, ...) out.
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kardivo-setup"));
   const SetupCommandLine command_line = ParseSetupCommandLine(QApplication::arguments());
-  if (command_line.exit_status) return Answer(command_line);
+  if (command_line.exit_status) return Answer(command_line.text, *command_line.exit_status);
 
   InstallLanguage(command_line.language);
 

@@ -55,6 +55,10 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);
   form_transfer_ = std::make_unique<FormTransfer>(*ui_, *this, *records_);
+  // The form's placeholder texts are no sequence: cleared unannounced, so that the budget and the
+  // preview (which compiles keymaps for any text) start empty until the setup's sequences come.
+  ui_->lblTrack2Preamble->clear();
+  ui_->lblTrack2Postamble->clear();
   new ByteBudget({ui_->lblTrack2Preamble, ui_->lblPreambleBytes},
                  {ui_->lblTrack2Postamble, ui_->lblPostambleBytes}, ui_->lblBudgetHint);
   typing_preview_ = new TypingPreview({ui_->lblTrack2Preamble, ui_->typesTrack2Preamble},

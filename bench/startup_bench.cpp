@@ -5,13 +5,14 @@
 
 #include <time.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -51,14 +52,18 @@ std::optional<Startup> Measure(const Program& program, const QTemporaryDir& home
   const double started = MonotonicSeconds();
   process.start(program.path, program.arguments);
   if (!process.waitForFinished(60000)) return std::nullopt;
-  double exposed = 0;
-  double cpu = 0;
-  long peak_kb = 0;
-  const QByteArray line = process.readAllStandardOutput();
-  if (std::sscanf(line.constData(), "exposed %lf cpu %lf peak_kb %ld", &exposed, &cpu, &peak_kb) !=
-      3)
+  // The probe's line: "exposed SECONDS cpu SECONDS peak_kb KILOBYTES".
+  const QList<QByteArray> words = process.readAllStandardOutput().simplified().split(' ');
+  if (words.size() != 6 || words[0] != "exposed" || words[2] != "cpu" || words[4] != "peak_kb")
     return std::nullopt;
-  return Startup{(exposed - started) * 1000, cpu * 1000, static_cast<double>(peak_kb) / 1024};
+  bool exposed_read = false;
+  bool cpu_read = false;
+  bool peak_read = false;
+  const double exposed = words[1].toDouble(&exposed_read);
+  const double cpu = words[3].toDouble(&cpu_read);
+  const double peak_kb = words[5].toDouble(&peak_read);
+  if (!exposed_read || !cpu_read || !peak_read) return std::nullopt;
+  return Startup{(exposed - started) * 1000, cpu * 1000, peak_kb / 1024};
 }
 
 double Median(std::vector<double> values) {
@@ -69,6 +74,7 @@ double Median(std::vector<double> values) {
 
 double MedianOf(const Program& program, double Startup::*field) {
   std::vector<double> values;
+  values.reserve(program.runs.size());
   for (const Startup& run : program.runs) values.push_back(run.*field);
   return Median(values);
 }
@@ -77,7 +83,7 @@ double MedianOf(const Program& program, double Startup::*field) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 9;
   QTemporaryDir home;
   if (!home.isValid()) {
     // Here and below the status tells the failure even when standard error cannot.

@@ -29,8 +29,9 @@ void DeviceList::Rebuild(HidDeviceController& controller) {
   FreeDevices();
   entries_.clear();
   item_index_ = -1;
-  std::unique_ptr<HidDevice> device;
-  while (controller.CheckOut(device)) {
+  while (true) {
+    std::unique_ptr<HidDevice> device;
+    if (!controller.CheckOut(device)) break;
     if (wrapper_) device = wrapper_(std::move(device));
     const QString text = DeviceName(*device);
     entries_.push_back({text, std::move(device)});

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config clang-format clang-tidy
+  cmake ninja-build g++ ccache pkg-config clang-format clang-tidy-22
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-l10n-tools qt6-tools-dev qt6-translations-l10n libgl-dev librsvg2-bin
   libhidapi-dev libudev-dev libxkbcommon-dev libxkbregistry-dev
   googletest libgtest-dev libgmock-dev

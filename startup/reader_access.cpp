@@ -170,7 +170,7 @@ AccessFacts GatherAccessFacts(const QString& root, const QString& hotplug) {
       break;
     }
   facts.rule_copies = RuleCopies(root);
-  facts.udevd_runs = UdevDaemonRuns(root + QStringLiteral("/proc"));
+  facts.udevd_runs = UdevDaemonRuns(root);
   facts.hotplug = hotplug;
   facts.root_user = geteuid() == 0;
   return facts;

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -74,13 +75,18 @@ void BreakStandardOutput(Broken how) {
 }
 
 // The system's devices hidden behind an empty umockdev tree, so that no run meets real hardware.
-QProcessEnvironment HiddenSystemDevices(const QString& empty_system) {
+// A run with emulated readers has their waits cut to a share of their length, so that no run takes
+// the protocol's real seconds.
+QProcessEnvironment HiddenSystemDevices(const QString& empty_system, const QStringList& args) {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libumockdev-preload.so.0"));
   env.insert(QStringLiteral("UMOCKDEV_DIR"), empty_system);
   // Sanitizer builds: the preload library comes before the sanitizer's runtime.
   env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
                                                  QStringLiteral(":verify_asan_link_order=0"));
+  if (std::any_of(args.begin(), args.end(),
+                  [](const QString& arg) { return arg.startsWith("--emulate-reader"); }))
+    env.insert(QStringLiteral("KARDIVO_WAIT_PERCENT"), QStringLiteral("2"));
   return env;
 }
 
@@ -97,7 +103,7 @@ class CliOutputTest : public ::testing::Test {
   // The built tool; standard output goes to the file `out` unless `how` breaks it.
   Outcome Kardivo(const QStringList& args, Broken how, const QString& out) {
     QProcess process;
-    process.setProcessEnvironment(HiddenSystemDevices(empty_system.path()));
+    process.setProcessEnvironment(HiddenSystemDevices(empty_system.path(), args));
     process.setStandardOutputFile(out);
     process.setChildProcessModifier([how] { BreakStandardOutput(how); });
     process.start(QStringLiteral(KARDIVO_CLI), args);
@@ -160,11 +166,11 @@ TEST_F(CliOutputTest, OutputThatCannotBeWrittenFailsEveryCommand) {
 // Standard output is fine; the trace, written whole or not at all, is not written.
 TEST_F(CliOutputTest, ATraceOverTheFileSizeLimitIsReportedAsNotWritten) {
   const QString trace = Path(QStringLiteral("trace.txt"));
+  const QStringList args{"program", "--trace", trace, "--emulate-reader=crc@0"};
   QProcess process;
-  process.setProcessEnvironment(HiddenSystemDevices(empty_system.path()));
+  process.setProcessEnvironment(HiddenSystemDevices(empty_system.path(), args));
   process.setChildProcessModifier(LimitFileSize);
-  process.start(QStringLiteral(KARDIVO_CLI),
-                {"program", "--trace", trace, "--emulate-reader=crc@0"});
+  process.start(QStringLiteral(KARDIVO_CLI), args);
   ASSERT_TRUE(process.waitForFinished(60000));
   EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(process.exitCode(), 11) << "the run's own failure comes first";

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -50,7 +51,13 @@ T_reader_image DefaultImage() {
 }
 
 std::vector<EmulatedFault> Faults(const char* text) {
-  return ParseEmulatedFaults(QString::fromLatin1(text), nullptr).value();
+  const std::optional<std::vector<EmulatedFault>> faults =
+      ParseEmulatedFaults(QString::fromLatin1(text), nullptr);
+  if (!faults) {
+    ADD_FAILURE() << "not a list of faults: " << text;
+    return {};
+  }
+  return *faults;
 }
 
 // Addresses of the frames a reader took, in order.

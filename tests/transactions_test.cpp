@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "backends/emulated/emulated_reader.h"
+#include "cli/scaled_waits.h"
 #include "device/forwarding_device.h"
 #include "protocol/timer_waits.h"
 #include "tests/support/recording_waits.h"
@@ -180,6 +181,7 @@ class TransactionOutcomeTest : public TransactionsTest,
 TEST_P(TransactionOutcomeTest, StatusMessageStatusWindowAndValue) {
   const OutcomeCase& c = GetParam();
   std::vector<EmulatedFault> faults;
+  faults.reserve(c.faults.size());
   for (Kind kind : c.faults) faults.push_back({kind, 0});
   Attach(faults);
   T_reader_image memory{};
@@ -271,6 +273,7 @@ class TransactionOrderTest : public TransactionsTest,
 TEST_P(TransactionOrderTest, SendsWaitsAndPollsInOrder) {
   const OrderCase& c = GetParam();
   std::vector<EmulatedFault> faults;
+  faults.reserve(c.faults.size());
   for (Kind kind : c.faults) faults.push_back({kind, 0});
   Attach(faults);
   uint8_t value = 0;
@@ -431,6 +434,9 @@ class RealTimerTransactionsTest : public TransactionsTest {
   }
   TimerWaits real_waits;
   ReaderLink real_link{ui, real_waits};
+  // The same waits in the event loop at a share of their length, for tests that do not time them.
+  ScaledWaits short_waits{real_waits, 2};
+  ReaderLink short_link{ui, short_waits};
 };
 
 TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
@@ -449,6 +455,7 @@ TEST_F(RealTimerTransactionsTest, WriteWaitsItsLengthWithoutUsingTheProcessor) {
 }
 
 TEST_F(RealTimerTransactionsTest, ReaderUnpluggedMidTransactionIsHandledFromTheEventLoop) {
+  link = &short_link;
   Attach({{Kind::Unplug, 0}});
   bool removal_handled = false;
   QObject::connect(reader.get(), &EmulatedReader::Unplugged, [this, &removal_handled] {

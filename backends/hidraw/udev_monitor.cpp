@@ -2,8 +2,7 @@
 
 #include <libudev.h>
 
-#include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -25,18 +24,8 @@ QString HotplugSourceName(HotplugSource source) {
   return QStringLiteral("rescan every %1 s").arg(kRescanMilliseconds / 1000);
 }
 
-bool UdevDaemonRuns(const QString& proc_dir) {
-  const QDir proc(proc_dir);
-  for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    bool is_process = false;
-    (void)entry.toUInt(&is_process);
-    if (!is_process) continue;
-    QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
-    if (!comm.open(QIODevice::ReadOnly)) continue;
-    const QByteArray name = comm.readAll().trimmed();
-    if (name == "systemd-udevd" || name == "udevd") return true;
-  }
-  return false;
+bool UdevDaemonRuns(const QString& root) {
+  return QFileInfo::exists(root + QStringLiteral("/run/udev/control"));
 }
 
 UdevMonitor::UdevMonitor(QObject* parent) : QObject(parent) {

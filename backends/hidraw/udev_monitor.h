@@ -22,8 +22,9 @@ enum class HotplugSource {
 // The source's name for the user: "udev", "kernel uevents", "rescan every 2 s".
 QString HotplugSourceName(HotplugSource source);
 
-// Whether udev's daemon runs: a process systemd-udevd or udevd is found in proc_dir.
-bool UdevDaemonRuns(const QString& proc_dir = QStringLiteral("/proc"));
+// Whether udev's daemon runs: its control socket is in /run/udev of the system at root (the
+// system's own by default), as libudev itself tells.
+bool UdevDaemonRuns(const QString& root = QString());
 
 // Tells the event loop when hidraw devices come or go, from the first source that works: udev's
 // notices when udevd runs, else the kernel's uevents, else a rescan every 2 s.
