@@ -11,6 +11,7 @@
 #include "protocol/reader_image.h"
 #include "protocol/reader_memory_comparison.h"
 #include "protocol/reader_memory_decoder.h"
+#include "setup/file_identity.h"
 #include "setup/setup_files.h"
 #include "setup/short_string.h"
 
@@ -76,6 +77,13 @@ class DiffCommand : public Command {
       return UsageError(QStringLiteral("give two sides: FILE.stp, FILE.bin, fixed:N or reader"));
     if (IsSet(kTrace) && !sides.contains(kReaderSide))
       return UsageError(QStringLiteral("--trace goes with a reader side"));
+    // The trace replaces its file at the end: never one of the files being compared.
+    for (const QString& side : sides) {
+      if (side != kReaderSide && IsSet(kTrace) && SameFile(Value(kTrace), side))
+        return Fail(kDiffTrouble, QStringLiteral("the trace file %1 is %2, a side of this "
+                                                 "comparison: it is left as it is")
+                                      .arg(Value(kTrace), side));
+    }
     // Files and fixed setups are checked before the reader is asked; the reader is read once.
     std::array<T_reader_image, 2> images{};
     for (int side = 0; side < 2; ++side) {

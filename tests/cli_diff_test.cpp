@@ -180,6 +180,19 @@ TEST_F(CliDiffTest, TheReaderIsReadWithoutAWrite) {
       (QStringList{"track2", "min_chars", "max_chars", "chars_to_send", "fixed_setup"}));
 }
 
+// A trace that names a side of the comparison would replace that file: refused, the file whole.
+TEST_F(CliDiffTest, ATraceNamingASideIsRefusedAndTheSideKept) {
+  const QByteArray before = ReadAll(Path("default.stp"));
+
+  const CliRun run = KardivoHere(
+      {"diff", Path("default.stp"), "reader", "--emulate-reader", "--trace", Path("default.stp")});
+
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("a side of this comparison: it is left as it is"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(ReadAll(Path("default.stp")), before);
+}
+
 TEST_F(CliDiffTest, VerifyTellsWhatDiffersAndComparesWithASavedMemory) {
   const CliRun run = KardivoHere({"verify", "--json", "--emulate-reader", Path("shop.stp")});
   EXPECT_EQ(run.exit_code, 6) << run.err;
