@@ -16,6 +16,8 @@ struct KeyEntry {
 constexpr int kKeyCount = 138;
 // Closes every key group of an encoded sequence.
 constexpr uint8_t kKeySeparator = 0xF0;
+// The table's "delay" entry: the reader pauses, no key is pressed.
+constexpr uint8_t kDelayByte = 0x66;
 
 // Entries are numbered from 1; kKeyTable[0] is entry 1. The entry after the last key is the
 // terminator (empty name, code 0). Entries 1 to 3 are the modifiers Shift, Ctrl and Alt.

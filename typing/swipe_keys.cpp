@@ -1,12 +1,12 @@
 #include "typing/swipe_keys.h"
 
+#include "keys/key_presses.h"
 #include "keys/key_table.h"
 #include "keys/sequence_decoder.h"
 #include "typing/typing_layout.h"
 
 namespace {
 
-constexpr uint8_t kDelayByte = 0x66;
 constexpr uint8_t kCtrlUsage = 0xE0;
 constexpr uint8_t kShiftUsage = 0xE1;
 constexpr uint8_t kAltUsage = 0xE2;
@@ -51,19 +51,10 @@ SwipeKey SwipeKeyOfUsage(uint8_t usage, uint8_t modifiers) {
 
 QList<SwipeKey> KeysOfEncodedSequence(const QByteArray& encoded) {
   QList<SwipeKey> keys;
-  qsizetype i = 0;
-  while (i < encoded.size()) {
-    const auto byte = static_cast<uint8_t>(encoded[i]);
-    if (byte == kKeySeparator || byte == kDelayByte) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= encoded.size()) break;
-    const auto usage = static_cast<uint8_t>(encoded[i + 1]);
+  for (const EncodedKeyPress& press : EncodedKeyPresses(encoded)) {
     // A lone modifier is pressed and released by itself: it holds only itself.
-    const uint8_t own = ModifierOfUsage(usage);
-    keys << SwipeKeyOfUsage(usage, own != 0 ? own : byte);
-    i += 2;
+    const uint8_t own = ModifierOfUsage(press.usage);
+    keys << SwipeKeyOfUsage(press.usage, own != 0 ? own : press.modifiers);
   }
   return keys;
 }

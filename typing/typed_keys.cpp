@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
+#include "keys/key_presses.h"
 #include "keys/key_table.h"
 #include "typing/typing_layout.h"
 
 namespace {
 
-constexpr uint8_t kDelayByte = 0x66;
 constexpr uint8_t kFirstModifierKey = 0xE0;
 constexpr uint8_t kLastModifierKey = 0xE2;
 constexpr char16_t kReturnSymbol = u'\u23CE';
@@ -86,20 +86,11 @@ TypedKey Press(const TypingLayout& layout, uint8_t modifiers, uint8_t usage) {
 QList<TypedKey> TypedKeys(const QByteArray& encoded, const TypingLayout& layout,
                           const TypingLayout& us) {
   QList<TypedKey> keys;
-  qsizetype i = 0;
-  while (i < encoded.size()) {
-    const auto byte = static_cast<uint8_t>(encoded[i]);
-    if (byte == kKeySeparator || byte == kDelayByte) {
-      ++i;
-      continue;
-    }
-    if (i + 1 >= encoded.size()) break;
-    const auto usage = static_cast<uint8_t>(encoded[i + 1]);
-    TypedKey key = Press(layout, byte, usage);
-    key.us_shown = Press(us, byte, usage).shown;
+  for (const EncodedKeyPress& press : EncodedKeyPresses(encoded)) {
+    TypedKey key = Press(layout, press.modifiers, press.usage);
+    key.us_shown = Press(us, press.modifiers, press.usage).shown;
     key.differs = key.shown != key.us_shown;
     keys << key;
-    i += 2;
   }
   return keys;
 }
