@@ -93,7 +93,7 @@ QString FactsAsText(const AccessFacts& facts, const AccessAdvice& advice) {
                      node.reader ? QStringLiteral("  [reader]") : QString());
   if (facts.reader) {
     const ReaderNodeFacts& r = *facts.reader;
-    text += QStringLiteral("Reader %1:\n").arg(r.node);
+    text += QStringLiteral("Reader %1:\n").arg(EscapedSystemText(r.node));
     if (r.exists) {
       text += QStringLiteral("  owner %1, group %2, mode %3\n").arg(r.owner, r.group, Mode(r.mode));
       text += QStringLiteral("  this user can open it: %1\n")
@@ -112,7 +112,7 @@ QString FactsAsText(const AccessFacts& facts, const AccessAdvice& advice) {
     text += QStringLiteral(
                 "Reader's keyboard %1 (check-swipe listens there; the udev rule grants "
                 "it as it does the hidraw node):\n  this user can read it: %2\n")
-                .arg(keyboard->node, YesNo(keyboard->can_read));
+                .arg(EscapedSystemText(keyboard->node), YesNo(keyboard->can_read));
   text += QStringLiteral("udev rule %1:\n").arg(kUdevRuleName);
   if (facts.rule_copies.empty()) text += QStringLiteral("  not installed\n");
   bool first = true;
