@@ -478,7 +478,10 @@ TEST_P(CliBatchLostOutputTest, ABatchWhoseOutputIsLostExitsEight) {
   if (QByteArray(GetParam()) == "full")
     process.setStandardOutputFile(QStringLiteral("/dev/full"));
   else
-    process.setChildProcessModifier([] { ::close(STDOUT_FILENO); });
+    // A child that cannot close its output ends at once, and the status below tells.
+    process.setChildProcessModifier([] {
+      if (::close(STDOUT_FILENO) != 0) ::_exit(127);
+    });
   Start(process, {"program", "--each", "--count", "3", "--log", Path(QStringLiteral("batch.jsonl")),
                   kEmulate, kEmulate, kEmulate});
   ASSERT_TRUE(process.waitForFinished(60000));
