@@ -3,7 +3,7 @@
 # in an AddressSanitizer + UndefinedBehaviorSanitizer build; runs each fuzz target briefly and the
 # end-to-end test under QEMU. clang-tidy checks the normal build's sources. The normal build is
 # also packaged as it is, and the package validated, installed, started and removed. Each step's
-# time is printed after it and again at the end.
+# time is printed after it and again before the normal build's tests, which run last.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -43,7 +43,6 @@ package() {
 step "Dependencies" "$root/scripts/install-deps.sh"
 step "Style (clang-format)" style
 step "Normal build" "$root/scripts/build.sh"
-step "Normal build: tests" ctest --test-dir "$root/build" --output-on-failure -j2
 step "Static check (clang-tidy) over the normal build's sources" "$root/scripts/tidy.sh"
 step "Sanitizer build (AddressSanitizer + UndefinedBehaviorSanitizer)" sanitizer_build
 step "Sanitizer build: tests" sanitizer_tests
@@ -53,3 +52,7 @@ step "Debian package: build, validate, install, start, remove" package
 
 echo "== Step times"
 printf '%s\n' "${step_times[@]}"
+
+# Last, so that the run ends with CTest's summary.
+echo "== Normal build: tests"
+ctest --test-dir "$root/build" --output-on-failure -j2
