@@ -49,8 +49,9 @@ TfrmSettings::TfrmSettings(const QString& program_file, UserInterface& user, Wai
   // The program ends when this window closes (or by Exit), not when its last window goes: a run's
   // message box may still have to be answered then.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  setWindowIcon(QIcon(ProgramIcon(64)));
-  ui_->BitBtn1->setIcon(QIcon(ProgramIcon(32)));
+  const QList<QPixmap> icons = ProgramIcons({64, 32});
+  setWindowIcon(QIcon(icons.at(0)));
+  ui_->BitBtn1->setIcon(QIcon(icons.at(1)));
   setup_radio_group_ = std::make_unique<RadioGroup>(ui_->SetupRadioGroup);
   key_source_ = std::make_unique<RadioGroup>(ui_->rgKeySource);
   sequence_texts_ = std::make_unique<WindowSequenceTexts>(*ui_);

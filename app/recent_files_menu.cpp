@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
 
 #include "app/main_window.h"
 #include "core/message_text.h"
@@ -22,7 +23,8 @@ RecentFilesMenu::RecentFilesMenu(TfrmSettings& window, UserInterface& user)
   // Read each time it opens: another window of the program may have changed the list.
   connect(menu_, &QMenu::aboutToShow, this, &RecentFilesMenu::Rebuild);
   connect(&window, &TfrmSettings::SetupFileChosen, this, &RecentFilesMenu::Remember);
-  Rebuild();
+  // Filled once the window is up: the preferences read is no part of the first paint.
+  QTimer::singleShot(0, this, &RecentFilesMenu::Rebuild);
 }
 
 void RecentFilesMenu::Rebuild() {

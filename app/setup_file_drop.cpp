@@ -4,6 +4,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "app/main_window.h"
@@ -21,8 +22,9 @@ QString DraggedSetupFile(const QMimeData* data) {
 SetupFileDrop::SetupFileDrop(TfrmSettings& window) : QObject(&window), window_(window) {
   window.setAcceptDrops(true);
   // Watched application-wide, so that a control of the window that takes dropped text (a line
-  // edit) does not take a setup file's name as its text.
-  qApp->installEventFilter(this);
+  // edit) does not take a setup file's name as its text. Installed once the window is up: no drop
+  // reaches a window before it shows.
+  QTimer::singleShot(0, this, [this] { qApp->installEventFilter(this); });
 }
 
 bool SetupFileDrop::eventFilter(QObject* watched, QEvent* event) {
