@@ -437,6 +437,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A worker that cannot be started for lack of descriptors says so, with the system's reason.
 TEST_F(CliBatchTest, AWorkerStartedWithoutDescriptorsLeftSaysWhy) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers test memory through a pipe of their own, which the descriptor "
+                  "limit of this test takes away: the normal build runs it";
+#endif
   CapturedOutput output;
   HidDeviceController controller;
   EmulatedReader reader;
