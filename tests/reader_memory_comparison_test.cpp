@@ -203,7 +203,8 @@ TEST(ReaderMemoryComparisonTest, EqualMemoriesAreTheSameWithNothingListed) {
 // the comparison says "same" exactly when the images are equal, and for images built from setups
 // it names a field exactly when they differ.
 TEST(ReaderMemoryComparisonTest, SameExactlyWhenTheImagesAreEqual) {
-  std::mt19937 random(20261215);
+  // A fixed seed, so that a failure comes back on every run.
+  std::mt19937 random(20261215);  // NOLINT(bugprone-random-generator-seed)
   const auto pick = [&random](int count) {
     return std::uniform_int_distribution<int>(0, count - 1)(random);
   };
