@@ -191,9 +191,8 @@ TEST_F(CliShowTest, TheBuiltToolOpensAFileWhoseNameIsNotUtf8) {
 TEST(CliHelpTest, ListsTheCommandsAndTellsTheVersion) {
   const CliRun run = KardivoHere({"--help"});
   EXPECT_EQ(run.exit_code, 0);
-  for (const char* command :
-       {"show", "encode", "image", "list", "program", "read", "verify", "diff", "audit",
-        "check-swipe"})
+  for (const char* command : {"show", "encode", "image", "list", "program", "read", "verify",
+                              "diff", "audit", "check-swipe"})
     EXPECT_NE(run.out.find(std::string("  ") + command + " "), std::string::npos) << command;
   const CliRun version = KardivoHere({"--version"});
   EXPECT_EQ(version.exit_code, 0);
