@@ -24,9 +24,11 @@ QByteArray FollowedLink(const QByteArray& name, const struct stat& link, QString
                                        "it is a symbolic link that belongs to another user");
     return {};
   }
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(name.constData(), nullptr),
-                                                             &std::free);
-  if (resolved != nullptr) return resolved.get();
+  char* const path = ::realpath(name.constData(), nullptr);
+  if (path != nullptr) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(path, &std::free);
+    return resolved.get();
+  }
   *why = errno == ENOENT ? QCoreApplication::translate(
                                "Messages",
                                "it is a symbolic link to a file that does not exist, and no file "

@@ -101,7 +101,9 @@ std::optional<std::vector<KeyboardReport>> SwipeReports(const T_reader_image& me
   QString sent = card.mid(memory[kFromPosIndex], memory[kCharsToSendIndex]);
   if ((memory[kChecksumIndex] & kChecksumBits) != 0) sent += Lrc(sent);
   TypeSequence(memory, kPreambleArea, reports);
-  for (const QChar c : sent) Type(*KeyOfTrack2Character(c), reports);
+  for (const QChar c : sent) {
+    if (const std::optional<Key> key = KeyOfTrack2Character(c)) Type(*key, reports);
+  }
   TypeSequence(memory, kPostambleArea, reports);
   return reports;
 }
