@@ -149,6 +149,8 @@ TEST_F(SystemTreeTest, FindsTheReaderTheRuleCopiesAndUdevd) {
   ASSERT_TRUE(QDir().mkpath(Root() + "/etc/udev/rules.d"));
   ASSERT_TRUE(QFile::link("/dev/null", Root() + "/etc/udev/rules.d/70-kardivo-reader.rules"));
   Put("/run/udev/control", "");
+  Put("/proc/1/comm", "init\n");
+  Put("/proc/345/comm", "systemd-udevd\n");
   Put("/run/udev/data/c0:0", "E:ID_SERIAL=x\nG:uaccess\n");
 
   const AccessFacts facts = GatherAccessFacts(Root(), "udev");
@@ -196,8 +198,12 @@ TEST_F(SystemTreeTest, TheUaccessTagIsTheOneTheRulesSetNow) {
 }
 
 TEST_F(SystemTreeTest, AnEmptySystemHasNoReaderNoRuleAndNoUdevd) {
-  // udev's data left behind by a daemon that no longer runs.
+  // udev's data and control socket left behind by a daemon that no longer runs.
   Put("/run/udev/data/c0:0", "E:ID_SERIAL=x\n");
+  Put("/run/udev/control", "");
+  Put("/proc/1/comm", "sh\n");
+  Put("/proc/2/comm", "systemd-udevd-x\n");
+  Put("/proc/self/comm", "systemd-udevd\n");  // not a process number
   const AccessFacts facts = GatherAccessFacts(Root(), "kernel uevents");
   EXPECT_TRUE(facts.nodes.empty());
   EXPECT_FALSE(facts.reader);

@@ -2,6 +2,8 @@
 
 #include <libudev.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -25,7 +27,20 @@ QString HotplugSourceName(HotplugSource source) {
 }
 
 bool UdevDaemonRuns(const QString& root) {
-  return QFileInfo::exists(root + QStringLiteral("/run/udev/control"));
+  // Without its control socket udevd does not run; the socket stays behind when udevd is killed,
+  // so a process of that name must be there too.
+  if (!QFileInfo::exists(root + QStringLiteral("/run/udev/control"))) return false;
+  const QDir proc(root + QStringLiteral("/proc"));
+  for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool is_process = false;
+    (void)entry.toUInt(&is_process);
+    if (!is_process) continue;
+    QFile comm(proc.filePath(entry + QStringLiteral("/comm")));
+    if (!comm.open(QIODevice::ReadOnly)) continue;
+    const QByteArray name = comm.readAll().trimmed();
+    if (name == "systemd-udevd" || name == "udevd") return true;
+  }
+  return false;
 }
 
 UdevMonitor::UdevMonitor(QObject* parent) : QObject(parent) {

@@ -22,8 +22,8 @@ enum class HotplugSource {
 // The source's name for the user: "udev", "kernel uevents", "rescan every 2 s".
 QString HotplugSourceName(HotplugSource source);
 
-// Whether udev's daemon runs: its control socket is in /run/udev of the system at root (the
-// system's own by default), as libudev itself tells.
+// Whether udev's daemon runs in the system at root (the system's own by default): its control
+// socket is in /run/udev, and a process systemd-udevd or udevd is in /proc.
 bool UdevDaemonRuns(const QString& root = QString());
 
 // Tells the event loop when hidraw devices come or go, from the first source that works: udev's
