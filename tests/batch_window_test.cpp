@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +32,7 @@
 #include "keys/sequence_encoder.h"
 #include "setup/setup_files.h"
 #include "tests/support/gui_fixture.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/rendered_text.h"
 #include "tests/support/test_reader.h"
 
@@ -555,21 +555,6 @@ TEST_F(BatchWindowTest, TheMainWindowAsksBeforeEndingRunsUnderWay) {
   EXPECT_EQ(entries[0].value(QStringLiteral("status")), 14);
 }
 
-// Takes the URLs the window asks the desktop to open, instead of the desktop.
-class OpenedUrls : public QObject {
-  Q_OBJECT
-
- public:
-  OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  OpenedUrls(const OpenedUrls&) = delete;
-  OpenedUrls& operator=(const OpenedUrls&) = delete;
-  QList<QUrl> urls;
-
- public Q_SLOTS:
-  void Open(const QUrl& url) { urls << url; }
-};
-
 // Open Log Folder shows the folder of the log file; a folder that is not there is told.
 TEST_F(BatchWindowTest, OpenLogFolderShowsTheLogsFolder) {
   OpenedUrls desktop;
@@ -588,5 +573,3 @@ TEST_F(BatchWindowTest, OpenLogFolderShowsTheLogsFolder) {
 }
 
 }  // namespace
-
-#include "batch_window_test.moc"

@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "app/qt_user_interface.h"
 #include "app/status.h"
 #include "tests/support/files.h"
+#include "tests/support/opened_urls.h"
 #include "tests/support/when_shown.h"
 
 namespace {
@@ -175,21 +175,6 @@ TEST(QtUserInterfaceTest, RestoreReaderOpensInTheBackupFolderAndGivesTheChosenFi
   EXPECT_TRUE(filters.front().endsWith(" (*.bin)")) << filters.front().toStdString();
 }
 
-// Takes the URLs the program asks the desktop to open, instead of the desktop.
-class OpenedUrls : public QObject {
-  Q_OBJECT
-
- public:
-  OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-  ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-  OpenedUrls(const OpenedUrls&) = delete;
-  OpenedUrls& operator=(const OpenedUrls&) = delete;
-  QList<QUrl> urls;
-
- public Q_SLOTS:
-  void Open(const QUrl& url) { urls << url; }
-};
-
 // The box after a run that kept the reader's memory names the file; Open Folder shows its folder.
 TEST(QtUserInterfaceTest, TheCompletionBoxNamesTheBackupAndOpensItsFolder) {
   QtUserInterface ui;
@@ -258,5 +243,3 @@ TEST(QtUserInterfaceTest, BoxesOpenOverTheActiveWindow) {
 }
 
 }  // namespace
-
-#include "qt_user_interface_test.moc"
