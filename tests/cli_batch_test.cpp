@@ -47,6 +47,18 @@ class CliBatchTest : public StateFixture {
     ASSERT_TRUE(empty_system.isValid());
   }
 
+  // One reader with fixed setup 5, run in process by `program`, logged to batch.jsonl.
+  BatchOptions OneReaderOptions(const QString& program) const {
+    BatchOptions options;
+    options.program = program;
+    options.setup_args = {"--fixed", "5"};
+    options.setup_fields = {{"fixed_setup", 5}};
+    options.count = 1;
+    options.log_path = Path(QStringLiteral("batch.jsonl"));
+    options.emulate_values = {QString()};
+    return options;
+  }
+
   QProcessEnvironment Environment(int wait_percent) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral("libumockdev-preload.so.0"));
@@ -402,15 +414,7 @@ TEST_P(CliBatchSilentWorkerTest, AWorkerWithoutItsResultIsAFailure) {
   HidDeviceController controller;
   EmulatedReader reader;
   ListEmulatedReader(controller, reader);
-  ReaderBatch batch(output, controller,
-                    {QString::fromLatin1(GetParam().program),
-                     {"--fixed", "5"},
-                     {{"fixed_setup", 5}},
-                     1,
-                     Path(QStringLiteral("batch.jsonl")),
-                     {QString()},
-                     1,
-                     {}});
+  ReaderBatch batch(output, controller, OneReaderOptions(QString::fromLatin1(GetParam().program)));
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   EXPECT_EQ(batch.Run(), 8);
@@ -445,15 +449,7 @@ TEST_F(CliBatchTest, AWorkerStartedWithoutDescriptorsLeftSaysWhy) {
   HidDeviceController controller;
   EmulatedReader reader;
   ListEmulatedReader(controller, reader);
-  ReaderBatch batch(output, controller,
-                    {QStringLiteral(KARDIVO_CLI),
-                     {"--fixed", "5"},
-                     {{"fixed_setup", 5}},
-                     1,
-                     Path(QStringLiteral("batch.jsonl")),
-                     {QString()},
-                     1,
-                     {}});
+  ReaderBatch batch(output, controller, OneReaderOptions(QStringLiteral(KARDIVO_CLI)));
   QString error;
   ASSERT_TRUE(batch.OpenLog(&error)) << error.toStdString();
   // Room for the batch's own /dev/null and little else.
