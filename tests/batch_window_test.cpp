@@ -95,6 +95,15 @@ class BatchWindowTest : public GuiFixture {
   void ClickStart(BatchWindow& batch) {
     QTest::mouseClick(batch.findChild<QPushButton*>(QStringLiteral("StartBatch")), Qt::LeftButton);
   }
+  // The batch window with one reader plugged in and started, at the protocol's own waits.
+  BatchWindow& StartOneRun() {
+    SetFullWaits();
+    StartWithReaders(0, {""});
+    BatchWindow& batch = OpenBatch();
+    ClickStart(batch);
+    PlugIn();
+    return batch;
+  }
   // Waits until `runs` runs in all have ended.
   void WaitForRuns(int runs) {
     while (spy->count() < runs) ASSERT_TRUE(spy->wait(kRunWaitMs)) << spy->count() << " ended";
@@ -232,11 +241,7 @@ TEST_F(BatchWindowTest, StopEndsTheRunsUnderWayAndLogsThem) {
 // Closing during a run asks; No keeps the window and its run, Yes stops the run and closes the
 // window once the run is logged.
 TEST_F(BatchWindowTest, ClosingAsksWhileRunsAreUnderWay) {
-  SetFullWaits();
-  StartWithReaders(0, {""});
-  BatchWindow& batch = OpenBatch();
-  ClickStart(batch);
-  PlugIn();
+  BatchWindow& batch = StartOneRun();
   ASSERT_TRUE(batch.RunsUnderWay());
   ui.yes_no_answers = {false};
   EXPECT_FALSE(batch.close());
@@ -530,11 +535,7 @@ TEST_F(BatchWindowTest, AToolThatCannotStartSaysWhy) {
 // Closing the main window or File > Exit while a run is under way asks first; No keeps the
 // program and the run.
 TEST_F(BatchWindowTest, TheMainWindowAsksBeforeEndingRunsUnderWay) {
-  SetFullWaits();
-  StartWithReaders(0, {""});
-  BatchWindow& batch = OpenBatch();
-  ClickStart(batch);
-  PlugIn();
+  BatchWindow& batch = StartOneRun();
   ASSERT_TRUE(batch.RunsUnderWay());
   EXPECT_FALSE(Main().close());
   Controls().Exit1->trigger();
